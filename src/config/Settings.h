@@ -1,0 +1,57 @@
+// The configuration record, read from the settings file at start-up and written back at
+// exit. Read-only while the program runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/KeyNameTable.h"
+
+namespace Platform {
+class SystemInfo;
+class MessageSink;
+}  // namespace Platform
+
+struct Settings {
+    bool RunsBackground = false;
+    int32_t Scale = 2;
+    std::string NuboImagePath = "Image\\NuboDefault.bmp";  // at most 259 characters, as read
+    int32_t CellWidth = 16;
+    int32_t CellHeight = 16;
+    int32_t FieldWidth = 6;
+    int32_t FieldHeight = 12;
+    int32_t Gravity = 1;
+    int32_t Connections = 4;
+    int32_t ColorsUsed = 4;
+    bool ShowsTop = false;
+    // Bindings, as virtual-key codes 0..254.
+    int32_t Up = 0x26;
+    int32_t Down = 0x28;
+    int32_t Left = 0x25;
+    int32_t Right = 0x27;
+    int32_t RotateL = 0x5A;
+    int32_t RotateR = 0x58;
+    int32_t Start = 0x53;
+    int32_t Reset = 0x52;
+    int32_t Step = 0x44;
+    int32_t Auto = 0x41;
+    int32_t Undo = 0x42;
+    int32_t Redo = 0x46;
+    int32_t Copy = 0x70;
+    int32_t Paste = 0x71;
+    // Computed at load: the back buffer's size in pixels, before zoom.
+    int32_t ScreenWidth = 320;
+    int32_t ScreenHeight = 240;
+    std::string ExeDrive;   // empty on systems without drives
+    std::string ExeFolder;  // with its trailing separator; empty when unknown (no file then)
+    KeyNameTable KeyNames;
+};
+
+// Fills every field but KeyNames (which KeyNameTable::Build must have filled). False only
+// when the program's folder is unknown: the message is shown and the record keeps its
+// defaults, with no settings file.
+bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platform::MessageSink& messages);
+// Writes all 25 keys, keeping every other line of the file. False when it could not be saved.
+bool SaveSettings(const Settings& settings);
+// The settings file's path, or empty when the program's folder is unknown.
+std::string SettingsPath(const Settings& settings);

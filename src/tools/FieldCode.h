@@ -1,0 +1,43 @@
+// The field code: a position as a short text, exchanged through the clipboard as
+// "[" + code + "]".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "field/Pair.h"
+
+class Field;
+class History;
+namespace Platform {
+class Clipboard;
+}
+
+struct CodeGrid {
+    CodeGrid(int32_t width, int32_t rows)
+        : Cells(static_cast<size_t>(width) * static_cast<size_t>(rows), 0), Width(width), Rows(rows) {}
+
+    std::vector<int32_t> Cells;  // index i: column i mod Width, field row i / Width - 2
+    int32_t Width;
+    int32_t Rows;  // field height + 2
+    ColourOrder Order{0, 1, 2, 3, 4};
+};
+
+// The grid of a field, hidden rows included.
+CodeGrid GridOfField(const Field& field);
+// Writes the code (no brackets) into text; returns its length.
+size_t EncodeFieldCode(const CodeGrid& grid, std::string& text);
+// Fills the grid's cells (zero on entry) and Order. False when the text is no code.
+bool DecodeFieldCode(CodeGrid& grid, std::string_view text);
+// The code inside a clipboard text: after the first "[" up to the next "]" or the end.
+// None when there is no "[" or the code is empty.
+std::optional<std::string_view> CodeInClipboardText(std::string_view text);
+
+bool CopyFieldCode(const Field& field, Platform::Clipboard& clipboard);
+// A failed paste changes nothing: field, pair source and history stay as they were.
+bool PasteFieldCode(History& history, Field& field, Platform::Clipboard& clipboard);
+// Loads a decoded grid into the field as one undoable step (the second half of a paste).
+void LoadCodeGrid(const CodeGrid& grid, History& history, Field& field);

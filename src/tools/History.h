@@ -1,0 +1,78 @@
+// The undo chain. Every change of a cell's kind, by play or by a tool, is recorded into
+// the current node through WriteCell; a node also records how Chain, Score and the pair
+// source moved.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "field/Cell.h"
+#include "field/Pair.h"
+
+class Field;
+
+struct CellChange {
+    int8_t Column = 0;
+    int8_t Row = 0;  // field row, -2..Height-1
+    int8_t OldKind = 0;
+    int8_t NewKind = 0;
+};
+
+struct ColourChange {
+    ColourOrder Before{};
+    ColourOrder After{};
+};
+
+struct HistoryNode {
+    HistoryNode() = default;
+    ~HistoryNode();  // frees the redo branch without recursion
+    HistoryNode(const HistoryNode&) = delete;
+    HistoryNode& operator=(const HistoryNode&) = delete;
+
+    int32_t ChainDelta = 0;
+    int32_t ScoreDelta = 0;
+    int8_t PairsDrawn = 0;
+    bool SourceReplaced = false;
+    std::vector<CellChange> Changes;  // at most one entry per cell, in order of first write
+    std::unique_ptr<ColourChange> Colours;
+    std::unique_ptr<HistoryNode> Next;
+    HistoryNode* Previous = nullptr;
+
+    // Position (column, row) -> index in Changes, built once a node grows past a few
+    // entries so that a full-field reset stays linear.
+    std::unordered_map<int32_t, uint32_t> ChangeIndex;
+};
+
+class History {
+  public:
+    History();
+    ~History();
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    void OpenNode();
+    static void LogChange(HistoryNode& node, const CellChange& change);
+    static void Undo(HistoryNode& node, Field& field);
+    static void Redo(HistoryNode& node, Field& field);
+    static void FreeChain(HistoryNode& node);
+
+    bool CanUndo() const { return Current->Previous != nullptr; }
+    bool CanRedo() const { return Current->Next != nullptr; }
+    // The UNDO and REDO buttons: undo the current node and step back; step forward and redo.
+    bool StepBack(Field& field);
+    bool StepForward(Field& field);
+
+    HistoryNode* Current = nullptr;  // never null
+    std::unique_ptr<HistoryNode> Root;
+};
+
+// The recorded cell write: cell (column, row) takes source.Kind; its FallOffset, Links,
+// Erasing, Frame and BounceCounter become 0, Bouncing stays. history may be null.
+void WriteCell(Field& field, int32_t column, int32_t row, const Cell& source, History* history);
+void WriteCell(Field& field, int32_t column, int32_t row, int32_t kind, History* history);
+
+// Empties the field with recorded writes and replaces the pair source by one for Seed + 1.
+// order may be null.
+void ResetField(Field& field, History& history, const ColourOrder* order);

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds MORV and runs every test: the suite, the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzzer for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh test
+jobs=$(nproc 2>/dev/null || echo 2)
+fuzz_seconds=${MORV_FUZZ_SECONDS:-60}
+
+run_suite() {  # build-folder, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DMORV_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+}
+
+echo "== suite"
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DMORV_BENCH=OFF
+
+echo "== fuzzers, ${fuzz_seconds} s each"
+cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DMORV_FUZZ=ON -DMORV_TESTS=OFF -DMORV_WERROR=ON >/dev/null
+cmake --build build/fuzz -j "$jobs"
+shopt -s nullglob
+fuzzers=(build/fuzz/fuzz/*Fuzz)
+if [ ${#fuzzers[@]} -eq 0 ]; then
+  echo "no fuzzer was built" >&2
+  exit 1
+fi
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  work=$(mktemp -d)
+  cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
+  echo "-- $name"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 12
+  rm -rf "$work"
+done
+echo "All tests passed."
