@@ -2,6 +2,7 @@
 // its mask and the background are all of this kind; SDL sees only the finished picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
