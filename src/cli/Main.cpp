@@ -1,0 +1,123 @@
+// morv-cli: the command-line companion of the simulator, for scripts and batch work on
+// positions kept as field codes. It uses the simulator's own rules, field code and drawing.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommands.h"
+
+namespace {
+
+void AddFieldOptions(CLI::App& command, FieldOptions& options) {
+    command.add_option("--width", options.Width, "playable columns of the field, 1 to 64")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    command.add_option("--height", options.Height, "visible rows of the field, 1 to 64")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
+    command.add_option("--connections", options.Connections,
+                       "pieces of one colour that touch to be erased, 1 or more")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    CLI::App app{"morv-cli: positions and chains of MORV from the command line.\n"
+                 "A CODE is a field code as the clipboard carries it, such as [AIAAJSYg] or\n"
+                 "AIAAJSYg; text around the brackets is ignored.",
+                 "morv-cli"};
+    app.set_version_flag("--version", std::string(VersionText));
+    app.require_subcommand(1);
+    app.footer("Examples:\n"
+               "  morv-cli resolve '[AIAAJSYg]'\n"
+               "  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
+               "  morv-cli pairs --seed 0 --count 8\n"
+               "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+
+    FieldOptions field;
+    bool summary = false;
+    std::vector<std::string> codes;
+    CLI::App* resolve = app.add_subcommand(
+        "resolve", "Resolve positions the way repeated STEP clicks do and report every fall and erasure.");
+    AddFieldOptions(*resolve, field);
+    resolve->add_flag("--summary", summary, "print only the total line of each position");
+    resolve->add_option("CODE", codes, "field codes; with none, codes are read from standard input, one per line");
+    resolve->footer("Example:\n  morv-cli resolve '[AIAAJSYg]'\n  morv-cli resolve --summary < positions.txt\n"
+                    "Prints per position 'fall' or 'erase chain=N erased=N points=N' per step, then\n"
+                    "'total chains=N score=N final=[CODE]'. A code that does not decode prints\n"
+                    "'error cannot decode: TEXT' and makes the exit status 1.");
+
+    std::string code;
+    CLI::App* show = app.add_subcommand("show", "Print a position as a text picture.");
+    AddFieldOptions(*show, field);
+    show->add_option("CODE", code, "the field code")->required();
+    show->footer("Example:\n  morv-cli show '[AIAAJSYg]'\n"
+                 "One line per row from the top hidden row down, a '--' line before the visible rows:\n"
+                 "'.' empty, '#' wall, 'o' garbage, 'x' stone, '1' to '5' the five colours.");
+
+    CLI::App* encode = app.add_subcommand("encode", "Read a text picture from standard input and print its code.");
+    AddFieldOptions(*encode, field);
+    encode->footer("Example:\n  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
+                   "The picture is that of 'show'; the '--' line is optional, and a picture without it\n"
+                   "may leave out rows at the top.");
+
+    PairOptions pairs;
+    std::string seedText;
+    CLI::App* pairCommand = app.add_subcommand("pairs", "Print the pairs that a pair source deals.");
+    pairCommand->add_option("--seed", seedText, "the seed, an unsigned 32-bit number")->required();
+    pairCommand->add_option("--colors", pairs.Colours, "colours in play, 1 to 5")
+        ->check(CLI::Range(1, 5))
+        ->capture_default_str();
+    pairCommand->add_option("--order", pairs.Order,
+                            "colour of each colour slot, digits 0 to 4, each at most once, at least as many as --colors");
+    pairCommand->add_option("--count", pairs.Count, "how many pairs")
+        ->check(CLI::Range(0, 100000000))
+        ->capture_default_str();
+    pairCommand->footer("Example:\n  morv-cli pairs --seed 0 --colors 4 --count 8\n"
+                        "Prints one line per pair: the kinds of the pivot and of the other piece, 4 to 8.");
+
+    RenderOptions render;
+    CLI::App* renderCommand =
+        app.add_subcommand("render", "Draw a position as the window shows it in edit mode after a paste.");
+    AddFieldOptions(*renderCommand, field);
+    renderCommand->add_option("CODE", code, "the field code")->required();
+    renderCommand->add_option("-o,--output", render.Output, "the picture to write: PNG, or BMP when it ends in .bmp")
+        ->required();
+    renderCommand->add_option("--sheet", render.Sheet, "sprite sheet (default: the simulator's own)");
+    renderCommand->add_option("--scale", render.Scale, "zoom, 1 to 16")->check(CLI::Range(1, 16))->capture_default_str();
+    renderCommand->footer("Example:\n  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+
+    try {
+        app.parse(argc, argv);
+        if (pairCommand->parsed()) {
+            if (!ParseSeed(seedText, pairs.Seed)) {
+                throw CLI::ValidationError("--seed", "must be a whole number from 0 to 4294967295: " + seedText);
+            }
+            std::string orderError;
+            if (!CheckOrder(pairs, orderError)) throw CLI::ValidationError("--order", orderError);
+        }
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);  // prints the message to standard error
+        return 2;
+    }
+
+    if (resolve->parsed()) return RunResolve(field, summary, codes, std::cin, std::cout);
+    if (show->parsed()) return RunShow(field, code, std::cout, std::cerr);
+    if (encode->parsed()) return RunEncode(field, std::cin, std::cout, std::cerr);
+    if (pairCommand->parsed()) return RunPairs(pairs, std::cout);
+    if (renderCommand->parsed()) return RunRender(field, code, render, std::cerr);
+    return 2;
+}
