@@ -1,0 +1,219 @@
+#include "tools/History.h"
+
+#include <utility>
+
+#include "field/Field.h"
+#include "field/PairSource.h"
+
+namespace {
+
+// A node searches its few changes in order; past this many it keeps ChangeIndex, so that
+// a reset or paste of a 64 x 64 field (4224 cells) stays linear.
+constexpr size_t IndexThreshold = 16;
+
+int32_t PositionKey(int32_t column, int32_t row) {
+    return column * 256 + (row + 128);
+}
+
+// The kind a change restores: a recorded byte outside the nine kinds restores as Empty.
+int32_t RestoredKind(int8_t kind) {
+    return kind >= CellKind::Empty && kind <= CellKind::LastColour ? kind : CellKind::Empty;
+}
+
+// Sets a cell's kind the way recorded writes and undo do: the animation state goes, the
+// Bouncing flag stays.
+void SetKind(Cell& cell, int32_t kind) {
+    cell.Kind = kind;
+    cell.FallOffset = 0;
+    cell.Links = 0;
+    cell.Erasing = false;
+    cell.Frame = 0;
+    cell.BounceCounter = 0;
+}
+
+// (a - b) mod 128 for a in 0..127 and b small and positive, always in 0..127.
+int32_t QueueIndexBack(int32_t a, int32_t b) {
+    return ((a - b) % PairSource::PairCount + PairSource::PairCount) % PairSource::PairCount;
+}
+
+ColourOrder OrderOf(const PairSource& source) {
+    ColourOrder order{};
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<uint8_t>(source.ColourMap[i] - CellKind::FirstColour);
+    }
+    return order;
+}
+
+}  // namespace
+
+HistoryNode::~HistoryNode() {
+    // Unlink one node at a time: each node freed here has no Next any more, so its own
+    // destructor does not nest however long the redo branch is.
+    while (Next) Next = std::move(Next->Next);
+}
+
+History::History() : Root(std::make_unique<HistoryNode>()) {
+    Current = Root.get();
+}
+
+History::~History() {
+    Current = nullptr;
+    if (Root) {
+        FreeChain(*Root);
+        Root.reset();
+    }
+}
+
+void History::OpenNode() {
+    // An opened step that changed no cell is used again; the root never is.
+    if (Current->Previous != nullptr && Current->Changes.empty()) return;
+
+    auto node = std::make_unique<HistoryNode>();
+    node->Previous = Current;
+    if (Current->Next) {
+        FreeChain(*Current->Next);
+        Current->Next.reset();
+    }
+    Current->Next = std::move(node);
+    Current = Current->Next.get();
+}
+
+void History::LogChange(HistoryNode& node, const CellChange& change) {
+    const int32_t key = PositionKey(change.Column, change.Row);
+    if (!node.ChangeIndex.empty()) {
+        auto [entry, added] = node.ChangeIndex.try_emplace(key, static_cast<uint32_t>(node.Changes.size()));
+        if (added) {
+            node.Changes.push_back(change);
+        } else {
+            node.Changes[entry->second].NewKind = change.NewKind;
+        }
+        return;
+    }
+
+    for (CellChange& logged : node.Changes) {
+        if (logged.Column == change.Column && logged.Row == change.Row) {
+            logged.NewKind = change.NewKind;
+            return;
+        }
+    }
+    node.Changes.push_back(change);
+
+    if (node.Changes.size() > IndexThreshold) {
+        node.ChangeIndex.reserve(2 * node.Changes.size());
+        for (size_t i = 0; i < node.Changes.size(); ++i) {
+            node.ChangeIndex.emplace(PositionKey(node.Changes[i].Column, node.Changes[i].Row),
+                                     static_cast<uint32_t>(i));
+        }
+    }
+}
+
+void History::Undo(HistoryNode& node, Field& field) {
+    for (const CellChange& change : node.Changes) {
+        SetKind(field.CellAt(change.Column, change.Row), RestoredKind(change.OldKind));
+    }
+    field.RefreshLinks();
+    field.Chain -= node.ChainDelta;
+    field.Score -= node.ScoreDelta;
+
+    if (node.SourceReplaced) {
+        const ColourOrder* order = node.Colours ? &node.Colours->Before : nullptr;
+        field.Seed -= 1;
+        field.Source = std::make_unique<PairSource>(field.ColourCount, field.Seed, order);
+        // Replay the pairs that had been drawn from the replaced source.
+        for (int32_t i = 0; i < -node.PairsDrawn; ++i) {
+            field.Source->Queue[0].reset();
+            field.Source->AdvanceQueue();
+        }
+    } else if (node.PairsDrawn == 1) {
+        // The placed pair is the one that entered slot 7 nine advances ago.
+        PairSource& source = *field.Source;
+        source.StepBackQueue(source.MakePair(QueueIndexBack(source.NextIndex, PairSource::QueueLength + 1)));
+    }
+}
+
+void History::Redo(HistoryNode& node, Field& field) {
+    for (const CellChange& change : node.Changes) {
+        SetKind(field.CellAt(change.Column, change.Row), RestoredKind(change.NewKind));
+    }
+    field.RefreshLinks();
+    field.Chain += node.ChainDelta;
+    field.Score += node.ScoreDelta;
+
+    if (node.SourceReplaced) {
+        const ColourOrder* order = node.Colours ? &node.Colours->After : nullptr;
+        field.Seed += 1;
+        // Fresh, as right after the reset: nothing had been drawn from it yet.
+        field.Source = std::make_unique<PairSource>(field.ColourCount, field.Seed, order);
+    } else if (node.PairsDrawn == 1) {
+        field.Source->Queue[0].reset();
+        field.Source->AdvanceQueue();
+    }
+}
+
+void History::FreeChain(HistoryNode& node) {
+    std::vector<CellChange>().swap(node.Changes);
+    std::unordered_map<int32_t, uint32_t>().swap(node.ChangeIndex);
+    node.Colours.reset();
+    // ~HistoryNode unlinks iteratively, so this frees any length of chain.
+    node.Next.reset();
+}
+
+bool History::StepBack(Field& field) {
+    if (!CanUndo()) return false;
+    Undo(*Current, field);
+    Current = Current->Previous;
+    return true;
+}
+
+bool History::StepForward(Field& field) {
+    if (!CanRedo()) return false;
+    Current = Current->Next.get();
+    Redo(*Current, field);
+    return true;
+}
+
+void WriteCell(Field& field, int32_t column, int32_t row, const Cell& source, History* history) {
+    Cell& cell = field.CellAt(column, row);
+    if (history != nullptr) {
+        // Coordinates and kinds are stored in one byte each; kinds are 0..8, columns 0..63,
+        // rows -2..63.
+        History::LogChange(*history->Current,
+                           {static_cast<int8_t>(column), static_cast<int8_t>(row),
+                            static_cast<int8_t>(static_cast<uint8_t>(cell.Kind)),
+                            static_cast<int8_t>(static_cast<uint8_t>(source.Kind))});
+    }
+    SetKind(cell, source.Kind);
+}
+
+void WriteCell(Field& field, int32_t column, int32_t row, int32_t kind, History* history) {
+    Cell source;
+    source.Kind = kind;
+    WriteCell(field, column, row, source, history);
+}
+
+void ResetField(Field& field, History& history, const ColourOrder* order) {
+    history.OpenNode();
+    for (int32_t c = 0; c < field.Width; ++c) {
+        for (int32_t r = -2; r < field.Height; ++r) {
+            // (0, 0) is always logged so that the node is never taken for an empty one.
+            if (field.CellAt(c, r).Kind != CellKind::Empty || (c == 0 && r == 0)) {
+                WriteCell(field, c, r, CellKind::Empty, &history);
+            }
+        }
+    }
+
+    HistoryNode& node = *history.Current;
+    // A source starts with NextIndex 8, so this counts the pairs drawn from it, modulo the
+    // 128 of its cycle: 0..127, which an int8 holds as a negative count.
+    const int32_t drawn = QueueIndexBack(field.Source->NextIndex, PairSource::QueueLength);
+    node.PairsDrawn = static_cast<int8_t>(node.PairsDrawn - drawn);
+    node.SourceReplaced = true;
+
+    auto colours = std::make_unique<ColourChange>();
+    colours->Before = OrderOf(*field.Source);
+    field.Seed += 1;
+    // Built before the old one goes, so that an allocation failure leaves the field whole.
+    field.Source = std::make_unique<PairSource>(field.ColourCount, field.Seed, order);
+    colours->After = OrderOf(*field.Source);
+    node.Colours = std::move(colours);
+}
