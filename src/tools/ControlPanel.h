@@ -72,5 +72,6 @@ class ControlPanel {
 
 // Recomputes Enabled of UNDO, REDO, STEP and AUTO.
 void RefreshButtons(GameContext& context, bool allowChain);
-// Edit mode: every item enabled but STOP, then RefreshButtons(allowChain true).
+// Edit mode: every item enabled but STOP, the edit cursor enabled, then
+// RefreshButtons(allowChain true).
 void EnterEditMode(GameContext& context);
