@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "config/KeyNameTable.h"
@@ -55,3 +56,6 @@ bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platfo
 bool SaveSettings(const Settings& settings);
 // The settings file's path, or empty when the program's folder is unknown.
 std::string SettingsPath(const Settings& settings);
+// At exit: saves the record if there is one, frees it and clears the pointer. Calling it
+// again does nothing.
+void ReleaseSettings(std::unique_ptr<Settings>& settings);
