@@ -1,0 +1,28 @@
+// The program's entry. SDL.h lets SDL supply the platform's own entry point where it has
+// one (WinMain on Windows), so main keeps SDL's signature.
+#include <SDL.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "shell/sdl/SdlApp.h"
+#include "shell/sdl/SdlClock.h"
+#include "shell/sdl/SdlMessageSink.h"
+#include "shell/sdl/SdlSystemInfo.h"
+
+int main(int argc, char* argv[]) {
+    (void)argc;
+    (void)argv;
+    SdlSystemInfo system;
+    SdlMessageSink messages;
+    SdlClock clock;
+    try {
+        SdlApp app(ShellServices{system, messages, clock});
+        return app.Run();
+    } catch (const std::bad_alloc&) {
+        messages.ShowError(OutOfMemoryText);
+    } catch (const std::exception&) {
+        messages.ShowError(UnexpectedErrorText);
+    }
+    return 1;
+}

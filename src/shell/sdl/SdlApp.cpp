@@ -1,0 +1,148 @@
+#include "shell/sdl/SdlApp.h"
+
+#include <SDL.h>
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "config/Settings.h"
+#include "platform/Platform.h"
+#include "shell/InputState.h"
+#include "shell/Screen.h"
+#include "shell/sdl/SdlKeySource.h"
+#include "shell/sdl/SdlPresenter.h"
+#include "shell/sdl/SdlSurfaceLoader.h"
+#include "shell/sdl/SdlWindow.h"
+
+SdlApp::SdlApp(const ShellServices& services) : Services(services) {}
+
+SdlApp::~SdlApp() {
+    // Frees what an interrupted run left, without saving: only closing the window saves.
+    Presenter.reset();
+    Keys.reset();
+    DestroyGameSequence(Game);
+    Display.reset();
+    Window.reset();
+    if (SdlUp) SDL_Quit();
+}
+
+SDL_Window* SdlApp::WindowHandle() const { return Window != nullptr ? Window->Handle() : nullptr; }
+
+int SdlApp::Run() {
+    Config = std::make_unique<Settings>();
+    Config->KeyNames.Build();
+    LoadSettings(*Config, Services.System, Services.Messages);
+
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;  // nothing to show a message with
+    SdlUp = true;
+    // The window's own framebuffer: an accelerated one would run OpenGL in software where
+    // there is no GPU, at many times the cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+    const int32_t scale = Config->Scale;
+    Window = std::make_unique<SdlWindow>(
+        Config->ScreenWidth * scale, Config->ScreenHeight * scale,
+        WindowWidthLimits(Config->FieldWidth, Config->CellWidth, Config->ScreenWidth, scale));
+    if (Window->Handle() == nullptr) {
+        Services.Messages.ShowError(WindowCreationFailedText);
+        return 1;
+    }
+
+    const char* error = nullptr;
+    try {
+        Create();
+    } catch (const std::bad_alloc&) {
+        error = OutOfMemoryText;
+    } catch (const std::exception&) {
+        error = UnexpectedErrorText;
+    }
+    if (error != nullptr) {
+        Services.Messages.ShowError(error);
+        Destroy();
+        return 1;
+    }
+    if (Display == nullptr) {  // the sheet failed: reported and saved already
+        Destroy();
+        return 0;
+    }
+
+    Window->Show();
+    SDL_StopTextInput();  // keys are read as state; no character events are wanted
+    FrameLoop loop(Services.Clock, *this, Config->RunsBackground);
+    Loop = &loop;
+    const int code = loop.Run(Services.Messages);
+    Loop = nullptr;
+    return code;
+}
+
+void SdlApp::Create() {
+    std::string folder;
+    if (!Services.System.ProgramFolder(folder)) folder.clear();
+    if (std::unique_ptr<Surface> icon = LoadSurface(SystemPath(folder + IconPath), "")) Window->SetIcon(*icon);
+
+    const Settings& config = *Config;
+    BackBuffer = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
+    SpriteSheet = LoadSurface(config.NuboImagePath, folder);
+    Background = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
+    if (SpriteSheet != nullptr) {
+        SheetMask = std::make_unique<Surface>();
+        BuildTransparencyMask(*SpriteSheet, *SheetMask);
+    }
+    if (SpriteSheet == nullptr) {
+        Services.Messages.ShowError(config.NuboImagePath + " " + ImageLoadFailedText);
+        ReleaseSettings(Config);
+        return;
+    }
+
+    Display = std::make_unique<Screen>(config.CellWidth, config.CellHeight, config.ScreenWidth, config.ScreenHeight,
+                                       config.Scale, *BackBuffer, *SpriteSheet, *SheetMask, *Background);
+    Presenter = std::make_unique<SdlPresenter>(Window->Handle(), config.ScreenWidth, config.ScreenHeight);
+    Keys = std::make_unique<SdlKeySource>(Window->Handle());
+    // The game keeps a reference to the input record, so the record comes first.
+    Input = std::make_unique<InputState>(config.Scale);
+    CreateGameSequence(Game, GameServices{config, *Input, *Display, Clipboard}, Services.Clock.Milliseconds());
+}
+
+FrameWindow::Message SdlApp::TakeMessage() {
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) return Message::None;
+    if (event.type == SDL_QUIT) {
+        Destroy();
+        return Message::Quit;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            Destroy();
+            return Message::Quit;
+        }
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && Presenter != nullptr) Presenter->Repaint();
+    }
+    return Message::Handled;
+}
+
+bool SdlApp::InFront() { return Window != nullptr && Window->InFront(); }
+
+void SdlApp::RunFrame(bool drawn, bool inFront) {
+    Keys->Refresh();
+    Input->Sample(inFront, *Config, *Keys);
+    Display->BeginFrame(drawn, Game.get());
+    Presenter->Present(*BackBuffer, Display->Scale, false);
+    if (AfterFrame) AfterFrame(*this);
+}
+
+void SdlApp::Destroy() {
+    if (Destroyed) return;
+    Destroyed = true;
+    ReleaseSettings(Config);
+    BackBuffer.reset();
+    SpriteSheet.reset();
+    SheetMask.reset();
+    Background.reset();
+    DestroyGameSequence(Game);
+    Display.reset();
+    Input.reset();
+    Presenter.reset();
+    Keys.reset();
+    Window.reset();
+}

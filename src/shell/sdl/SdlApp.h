@@ -1,0 +1,90 @@
+// The program: reads the settings, opens the window, creates the surfaces, the screen, the
+// game and the input record, runs the frame loop, and on close saves the settings and frees
+// everything, in that order.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "sequence/GameContext.h"
+#include "shell/FrameLoop.h"
+#include "shell/Surface.h"
+#include "shell/sdl/SdlClipboard.h"
+
+struct Settings;
+struct SDL_Window;
+struct InputState;
+class Screen;
+class SdlWindow;
+class SdlKeySource;
+class SdlPresenter;
+namespace Platform {
+class SystemInfo;
+class MessageSink;
+class Clock;
+}  // namespace Platform
+
+// What the program takes from the system besides the window, so that a test can give it a
+// folder of its own, record its messages and drive its clock.
+struct ShellServices {
+    Platform::SystemInfo& System;
+    Platform::MessageSink& Messages;
+    Platform::Clock& Clock;
+};
+
+inline constexpr const char* WindowCreationFailedText = "ウィンドウの作成に失敗しました";
+inline constexpr const char* ImageLoadFailedText = "の読み込みに失敗しました";
+// The icon, beside the program.
+inline constexpr const char* IconPath = "Image/morv-icon.bmp";
+
+class SdlApp final : public FrameWindow {
+  public:
+    explicit SdlApp(const ShellServices& services);
+    ~SdlApp() override;
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Start-up, the frame loop and the end; returns the exit code: 1 when SDL or the window
+    // cannot be brought up or an error ended the program, 0 otherwise (also after the
+    // sprite sheet failed to load, which is reported and saves the settings).
+    int Run();
+
+    // Closing the window, SDL_QUIT, and an expose (which presents again).
+    Message TakeMessage() override;
+    bool InFront() override;
+    void RunFrame(bool drawn, bool inFront) override;
+    // Saves the settings, then frees the surfaces, the game, the screen, the input record
+    // and the window. Does nothing the second time.
+    void Destroy() override;
+
+    // For tests: called after every frame; may push SDL_QUIT to end the run, or throw.
+    std::function<void(SdlApp&)> AfterFrame;
+    const Surface* Picture() const { return BackBuffer.get(); }
+    SDL_Window* WindowHandle() const;
+    const SdlPresenter* Presentation() const { return Presenter.get(); }
+    uint64_t FramesRun() const { return Loop != nullptr ? Loop->FramesRun : 0; }
+
+  private:
+    // The window's creation: surfaces, sprite sheet and mask, screen, input, game.
+    void Create();
+
+    ShellServices Services;
+    SdlClipboard Clipboard;
+    bool SdlUp = false;
+    bool Destroyed = false;
+    FrameLoop* Loop = nullptr;  // while Run runs the loop
+
+    // Each empty before creation and after destruction.
+    std::unique_ptr<Settings> Config;
+    std::unique_ptr<SdlWindow> Window;
+    std::unique_ptr<Surface> BackBuffer;
+    std::unique_ptr<Surface> SpriteSheet;
+    std::unique_ptr<Surface> SheetMask;
+    std::unique_ptr<Surface> Background;
+    std::unique_ptr<Screen> Display;
+    std::unique_ptr<InputState> Input;
+    GameSequenceHandle Game;
+    std::unique_ptr<SdlKeySource> Keys;
+    std::unique_ptr<SdlPresenter> Presenter;
+};

@@ -1,0 +1,24 @@
+#include "shell/sdl/SdlSystemInfo.h"
+
+#include <SDL.h>
+
+bool SdlSystemInfo::ProgramFolder(std::string& folder) const {
+    char* base = SDL_GetBasePath();  // ends with the separator
+    if (base == nullptr) return false;
+    folder = base;
+    SDL_free(base);
+    return !folder.empty();
+}
+
+bool SdlSystemInfo::DesktopSize(int32_t& width, int32_t& height) const {
+    // Reference counted: the settings are read before the program's own SDL_Init.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_DisplayMode mode;
+    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (known) {
+        width = mode.w;
+        height = mode.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known;
+}

@@ -1,0 +1,50 @@
+#include "shell/sdl/SdlWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+std::string WindowTitle() {
+    char title[64];
+    std::snprintf(title, sizeof title, "%s ver.%d.%02d%s", "MORV", 0, 65, "");
+    return title;
+}
+
+WidthLimits WindowWidthLimits(int32_t fieldWidth, int32_t cellWidth, int32_t screenWidth, int32_t scale) {
+    const int32_t maximum = screenWidth * scale;
+    const int32_t minimum = (fieldWidth + 4) * cellWidth * scale;  // the field, its walls and a margin
+    return {std::min(minimum, maximum), maximum};
+}
+
+SdlWindow::SdlWindow(int32_t clientWidth, int32_t clientHeight, WidthLimits limits) {
+    Window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
+                              clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (Window == nullptr) return;
+    // The height stays the client height: only the right edge moves.
+    SDL_SetWindowMinimumSize(Window, limits.Minimum, clientHeight);
+    SDL_SetWindowMaximumSize(Window, limits.Maximum, clientHeight);
+}
+
+SdlWindow::~SdlWindow() {
+    if (Window != nullptr) SDL_DestroyWindow(Window);
+}
+
+void SdlWindow::SetIcon(const Surface& icon) {
+    if (Window == nullptr || icon.Empty()) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.Pixels.data()), icon.Width,
+                                                              icon.Height, 32, icon.Width * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (picture == nullptr) return;
+    // The icon's transparent colour is the sheet's.
+    SDL_SetColorKey(picture, SDL_TRUE, TransparentColour);
+    SDL_SetWindowIcon(Window, picture);
+    SDL_FreeSurface(picture);
+}
+
+void SdlWindow::Show() {
+    if (Window != nullptr) SDL_ShowWindow(Window);
+}
+
+bool SdlWindow::InFront() const {
+    return Window != nullptr && (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+Uint32 SdlWindow::Id() const { return Window != nullptr ? SDL_GetWindowID(Window) : 0; }
