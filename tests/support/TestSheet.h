@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -130,14 +131,16 @@ class ExpectedPicture {
     Surface Picture;
 };
 
-// Whole-picture comparison that names the first wrong pixel and what it shows.
-inline testing::AssertionResult SamePicture(const Surface& actual, const ExpectedPicture& expected) {
+// Compares the pixels of [x0, x1) x [y0, y1) and names the first wrong one and what it
+// shows.
+inline testing::AssertionResult SameRegion(const Surface& actual, const ExpectedPicture& expected, int32_t x0,
+                                           int32_t y0, int32_t x1, int32_t y1) {
     const Surface& want = expected.Picture;
     if (actual.Width != want.Width || actual.Height != want.Height) return testing::AssertionFailure() << "size differs";
     int wrong = 0;
     std::ostringstream first;
-    for (int32_t y = 0; y < want.Height; ++y)
-        for (int32_t x = 0; x < want.Width; ++x)
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, want.Height); ++y)
+        for (int32_t x = std::max(x0, 0); x < std::min(x1, want.Width); ++x)
             if (actual.At(x, y) != want.At(x, y)) {
                 if (wrong++ == 0)
                     first << "pixel (" << x << ", " << y << ") is " << TestSheet::Describe(actual.At(x, y), expected.Cw)
@@ -145,4 +148,8 @@ inline testing::AssertionResult SamePicture(const Surface& actual, const Expecte
             }
     if (wrong == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << wrong << " pixels differ; first: " << first.str();
+}
+
+inline testing::AssertionResult SamePicture(const Surface& actual, const ExpectedPicture& expected) {
+    return SameRegion(actual, expected, 0, 0, actual.Width, actual.Height);
 }
