@@ -1,0 +1,130 @@
+#include "config/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+TEST(ReadProfileInteger, ReadsASignAndLeadingDigitsAndNothingElse) {
+    const struct {
+        const char* Text;
+        int32_t Value;
+    } cases[] = {
+        {"12", 12},
+        {"+7", 7},
+        {"-3", -3},
+        {"007", 7},
+        {"  5", 5},
+        {"12px", 12},
+        {"12 34", 12},
+        {"abc", 0},
+        {"0x10", 0},
+        {"-", 0},
+        {"+-1", 0},
+        {"- 1", 0},
+        {"1.9", 1},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"99999999999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"-99999999999999999999999999", INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadProfileInteger(c.Text), c.Value) << '"' << c.Text << '"';
+}
+
+TEST(CutToWideCharacters, CountsCharactersAsAWideBufferDoesAndNeverSplitsOne) {
+    const std::string kanji = "\xE7\x94\xBB";    // one character, three bytes
+    const std::string face = "\xF0\x9F\x98\x80";  // outside the basic plane: two wide characters
+    const struct {
+        std::string Text;
+        size_t Characters;
+        std::string Kept;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"abc", 4, "abc"},
+        {"abc", 0, ""},
+        {kanji + kanji + kanji, 2, kanji + kanji},
+        {"a" + face + "b", 2, "a"},  // the face does not fit in the one character left
+        {"a" + face + "b", 3, "a" + face},
+        {"\xE7\x94", 5, "\xE7\x94"},          // a cut sequence: each byte one character
+        {"\x80\x80\x80\x80", 2, "\x80\x80"},  // stray continuation bytes likewise
+    };
+    for (const auto& c : cases) EXPECT_EQ(CutToWideCharacters(c.Text, c.Characters), c.Kept) << c.Text;
+    EXPECT_EQ(WideCharacterCount("a" + face + kanji), 4u);
+}
+
+// Loads text as the settings file, lets change set keys, saves and returns the file.
+template <typename Change>
+std::string Rewrite(const std::string& text, Change change) {
+    TempFolder folder;
+    const std::string path = (folder.Path / "Setting.ini").string();
+    folder.Write("Setting.ini", text);
+    SettingsFile file;
+    EXPECT_EQ(file.Load(path), SettingsFile::LoadResult::Read);
+    change(file);
+    EXPECT_TRUE(file.Save(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    return folder.Read("Setting.ini");
+}
+
+TEST(SettingsFile, KeepsCommentsUnknownKeysAndTheFilesSpellingWhenKeysAreSet) {
+    const std::string before =
+        "; my settings\n"
+        "\n"
+        "; the window\n"
+        "[system]\n"
+        "; bigger on the laptop\n"
+        "scale=3\n"
+        "Theme=dark\n"
+        "[Mine]\n"
+        "Colour=red\n"
+        "[KeyConFig]\n"
+        "up=VK_W\n"
+        "; the end\n";
+    const auto change = [](SettingsFile& file) {
+        file.Write("System", "Scale", "4");
+        file.Write("KeyConfig", "Up", "VK_UP");
+        file.Write("KeyConfig", "Down", "VK_DOWN");
+        file.Write("Game", "Gravity", "1");
+    };
+    const std::string after = Rewrite(before, change);
+    const char* kept[] = {"; my settings", "; the window", "[system]", "; bigger on the laptop", "scale=4",
+                          "Theme=dark",    "[Mine]",       "Colour=red", "[KeyConFig]", "up=VK_UP",
+                          "Down=VK_DOWN",  "[Game]",       "Gravity=1",  "; the end"};
+    size_t at = 0;
+    for (const char* line : kept) {
+        const size_t found = after.find(std::string(line) + "\n", at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\nin:\n" << after;
+        at = found;
+    }
+    EXPECT_EQ(after.find("KeyConfig"), std::string::npos) << "the section must not appear twice:\n" << after;
+    EXPECT_EQ(Rewrite(after, change), after) << "a second save must not add blank lines or move anything";
+}
+
+TEST(SettingsFile, KeepsAFileOfCommentsOnlyAboveTheKeysAndAByteOrderMarkInFront) {
+    const std::string after = Rewrite("\xEF\xBB\xBF; nothing set yet\n\n; really", [](SettingsFile& file) {
+        file.Write("System", "Scale", "2");
+    });
+    EXPECT_EQ(after.rfind("\xEF\xBB\xBF; nothing set yet\n\n; really\n", 0), 0u) << after;
+    EXPECT_NE(after.find("[System]\nScale=2\n"), std::string::npos) << after;
+}
+
+TEST(SettingsFile, ReadsSectionsAndKeysInAnyCaseAndTheFirstOfTwiceGivenKeys) {
+    TempFolder folder;
+    folder.Write("Setting.ini", "[GAME]\r\nfieldwidth = 8\r\nFieldWidth=9\r\nEmpty=\r\n");
+    SettingsFile file;
+    ASSERT_EQ(file.Load((folder.Path / "Setting.ini").string()), SettingsFile::LoadResult::Read);
+    EXPECT_EQ(file.ReadInteger("Game", "FieldWidth", 6), 8);
+    EXPECT_EQ(file.ReadInteger("Game", "Empty", 6), 6) << "an empty value reads as absent";
+    EXPECT_EQ(file.ReadInteger("Game", "Missing", 6), 6);
+    EXPECT_EQ(file.ReadInteger("Other", "FieldWidth", 6), 6);
+    EXPECT_EQ(file.ReadText("Game", "Empty", "fallback", 10), "");
+    EXPECT_EQ(file.ReadText("Game", "Missing", "fallback", 5), "fall");
+}
+
+}  // namespace

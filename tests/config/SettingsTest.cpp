@@ -1,0 +1,391 @@
+#include "config/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const char* const PathMessage = "実行ファイルのパスを取得できませんでした";
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    SettingsTest() {
+        Record.KeyNames.Build();
+        System.Folder = Folder.WithSeparator();
+    }
+
+    bool Load() { return LoadSettings(Record, System, Messages); }
+    bool LoadFrom(const std::string& text) {
+        Folder.Write("Setting.ini", text);
+        return Load();
+    }
+
+    // The saved file's section and key lines, blank lines left out.
+    std::vector<std::string> SavedLines() const {
+        std::vector<std::string> lines;
+        std::string line;
+        for (char c : Folder.Read("Setting.ini")) {
+            if (c != '\n') {
+                line += c;
+            } else if (!line.empty()) {
+                lines.push_back(line);
+                line.clear();
+            }
+        }
+        if (!line.empty()) lines.push_back(line);
+        return lines;
+    }
+    bool Saved(const std::string& line) const {
+        for (const std::string& saved : SavedLines()) {
+            if (saved == line) return true;
+        }
+        return false;
+    }
+
+    TempFolder Folder;
+    FakeSystemInfo System;
+    RecordingMessages Messages;
+    Settings Record;
+};
+
+TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFileWithEveryKey) {
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(Messages.Shown.empty());
+    EXPECT_FALSE(Record.RunsBackground);
+    EXPECT_EQ(Record.Scale, 2);
+    EXPECT_EQ(Record.NuboImagePath, "Image\\NuboDefault.bmp");
+    EXPECT_EQ(Record.ScreenWidth, 320);
+    EXPECT_EQ(Record.ScreenHeight, 240);
+    EXPECT_EQ(Record.ExeDrive, "");
+    EXPECT_EQ(Record.ExeFolder, Folder.WithSeparator());
+    EXPECT_EQ(SettingsPath(Record), (Folder.Path / "Setting.ini").string());
+    const int codes[] = {Record.Up,    Record.Down, Record.Left, Record.Right, Record.RotateL,
+                         Record.RotateR, Record.Start, Record.Reset, Record.Step, Record.Auto,
+                         Record.Undo,  Record.Redo, Record.Copy, Record.Paste};
+    const int defaults[] = {0x26, 0x28, 0x25, 0x27, 0x5A, 0x58, 0x53, 0x52, 0x44, 0x41, 0x42, 0x46, 0x70, 0x71};
+    for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], defaults[i]) << "binding " << i;
+
+    ASSERT_TRUE(SaveSettings(Record));
+    const std::vector<std::string> expected = {
+        "[System]",         "RunsBackground=0",   "Scale=2",
+        "[Image]",          "NuboImagePath=Image\\NuboDefault.bmp", "CellWidth=16", "CellHeight=16",
+        "[Game]",           "FieldWidth=6",       "FieldHeight=12",  "Gravity=1", "Connections=4",
+        "ColorsUsed=4",     "ShowsTop=0",
+        "[KeyConfig]",      "Up=VK_UP",           "Down=VK_DOWN",    "Left=VK_LEFT", "Right=VK_RIGHT",
+        "RotateL=VK_Z",     "RotateR=VK_X",       "Start=VK_S",      "Reset=VK_R", "Step=VK_D",
+        "Auto=VK_A",        "Undo=VK_B",          "Redo=VK_F",       "Copy=VK_F1", "Paste=VK_F2",
+    };
+    EXPECT_EQ(SavedLines(), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), {}), 1) << "no temporary file left";
+}
+
+TEST_F(SettingsTest, ReadsEveryKeyAndWritesItBackAsRead) {
+    ASSERT_TRUE(LoadFrom("[System]\nRunsBackground=1\nScale=3\n"
+                         "[Image]\nNuboImagePath=art\\mine.bmp\nCellWidth=24\nCellHeight=20\n"
+                         "[Game]\nFieldWidth=8\nFieldHeight=14\nGravity=0\nConnections=3\nColorsUsed=5\nShowsTop=1\n"
+                         "[KeyConFig]\nUp=VK_W\nStart=VK_RETURN\nPaste=VK_NUMPAD9\n"));
+    EXPECT_TRUE(Record.RunsBackground);
+    EXPECT_EQ(Record.Scale, 3);
+    EXPECT_EQ(Record.NuboImagePath, "art\\mine.bmp");
+    EXPECT_EQ(Record.CellWidth, 24);
+    EXPECT_EQ(Record.CellHeight, 20);
+    EXPECT_EQ(Record.FieldWidth, 8);
+    EXPECT_EQ(Record.FieldHeight, 14);
+    EXPECT_EQ(Record.Gravity, 0);
+    EXPECT_EQ(Record.Connections, 3);
+    EXPECT_EQ(Record.ColorsUsed, 5);
+    EXPECT_TRUE(Record.ShowsTop);
+    EXPECT_EQ(Record.Up, 0x57);
+    EXPECT_EQ(Record.Start, 0x0D);
+    EXPECT_EQ(Record.Paste, 0x69);
+    EXPECT_EQ(Record.ScreenWidth, (8 + 14) * 24);
+    EXPECT_EQ(Record.ScreenHeight, (14 + 3) * 20);
+
+    ASSERT_TRUE(SaveSettings(Record));
+    for (const char* line : {"RunsBackground=1", "Scale=3", "NuboImagePath=art\\mine.bmp", "CellWidth=24",
+                             "Gravity=0", "ColorsUsed=5", "ShowsTop=1", "Up=VK_W", "Start=VK_RETURN"}) {
+        EXPECT_TRUE(Saved(line)) << line;
+    }
+}
+
+TEST_F(SettingsTest, AValueOutOfRangeBecomesItsDefaultAndIsWrittenSo) {
+    const struct {
+        const char* Section;
+        const char* Key;
+        const char* Value;
+        int32_t Settings::*Field;
+        int32_t Expected;
+    } cases[] = {
+        {"System", "Scale", "17", &Settings::Scale, 2},
+        {"System", "Scale", "0", &Settings::Scale, 2},
+        {"System", "Scale", "16", &Settings::Scale, 16},
+        {"System", "Scale", "1", &Settings::Scale, 1},
+        {"Image", "CellWidth", "129", &Settings::CellWidth, 16},
+        {"Image", "CellWidth", "128", &Settings::CellWidth, 128},
+        {"Image", "CellHeight", "0", &Settings::CellHeight, 16},
+        {"Game", "FieldWidth", "65", &Settings::FieldWidth, 6},
+        {"Game", "FieldWidth", "64", &Settings::FieldWidth, 64},
+        {"Game", "FieldHeight", "0", &Settings::FieldHeight, 12},
+        {"Game", "FieldHeight", "1", &Settings::FieldHeight, 1},
+        {"Game", "Gravity", "2", &Settings::Gravity, 1},
+        {"Game", "Gravity", "-1", &Settings::Gravity, 1},
+        {"Game", "Gravity", "0", &Settings::Gravity, 0},
+        {"Game", "Connections", "0", &Settings::Connections, 4},
+        {"Game", "Connections", "99", &Settings::Connections, 99},
+        {"Game", "Connections", "99999999999", &Settings::Connections, INT32_MAX},
+        {"Game", "ColorsUsed", "6", &Settings::ColorsUsed, 4},
+        {"Game", "ColorsUsed", "1", &Settings::ColorsUsed, 1},
+        // How text that is no plain number reads: sign and leading digits, else 0.
+        {"Game", "Connections", "+7 pieces", &Settings::Connections, 7},
+        {"Game", "Gravity", "off", &Settings::Gravity, 0},
+        {"Game", "Gravity", "", &Settings::Gravity, 1},  // an empty value is no value
+        {"System", "Scale", "4294967298", &Settings::Scale, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Key) + "=" + c.Value);
+        ASSERT_TRUE(LoadFrom(std::string("[") + c.Section + "]\n" + c.Key + "=" + c.Value + "\n"));
+        EXPECT_EQ(Record.*c.Field, c.Expected);
+        ASSERT_TRUE(SaveSettings(Record));
+        EXPECT_TRUE(Saved(std::string(c.Key) + "=" + std::to_string(c.Expected)));
+    }
+}
+
+TEST_F(SettingsTest, FlagsAreTrueForAnyNumberButZeroAndWrittenAsZeroOrOne) {
+    const struct {
+        const char* Value;
+        bool Expected;
+    } cases[] = {{"0", false}, {"1", true}, {"2", true}, {"-1", true}, {"yes", false}, {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        ASSERT_TRUE(LoadFrom(std::string("[System]\nRunsBackground=") + c.Value + "\n[Game]\nShowsTop=" + c.Value + "\n"));
+        EXPECT_EQ(Record.RunsBackground, c.Expected);
+        EXPECT_EQ(Record.ShowsTop, c.Expected);
+        ASSERT_TRUE(SaveSettings(Record));
+        EXPECT_TRUE(Saved(c.Expected ? "ShowsTop=1" : "ShowsTop=0"));
+        EXPECT_TRUE(Saved(c.Expected ? "RunsBackground=1" : "RunsBackground=0"));
+    }
+}
+
+TEST_F(SettingsTest, BindingsAreKeyNamesAndAnUnknownNameGivesTheDefaultKey) {
+    ASSERT_TRUE(LoadFrom("[KeyConFig]\n"
+                         "Up=vk_space\n"  // letter case does not matter
+                         "Down=N/A\n"     // no key at all
+                         "Left=SPACE\n"   // no key name: the default
+                         "Right=\n"       // likewise
+                         "RotateL=VK_HANGUL\n"));
+    EXPECT_EQ(Record.Up, 0x20);
+    EXPECT_EQ(Record.Down, 0);
+    EXPECT_EQ(Record.Left, 0x25);
+    EXPECT_EQ(Record.Right, 0x27);
+    EXPECT_EQ(Record.RotateL, 0x5A);
+
+    ASSERT_TRUE(SaveSettings(Record));
+    for (const char* line : {"[KeyConFig]", "Up=VK_SPACE", "Down=N/A", "Left=VK_LEFT", "Right=VK_RIGHT", "RotateL=VK_Z"}) {
+        EXPECT_TRUE(Saved(line)) << line;
+    }
+    EXPECT_FALSE(Saved("[KeyConfig]")) << "the file's spelling of the section is kept";
+}
+
+TEST_F(SettingsTest, FindsTheBindingSectionWhateverTheCaseOfItsName) {
+    for (const char* section : {"KeyConFig", "KeyConfig", "keyconfig", "KEYCONFIG"}) {
+        SCOPED_TRACE(section);
+        ASSERT_TRUE(LoadFrom(std::string("[") + section + "]\nstart=VK_P\n"));
+        EXPECT_EQ(Record.Start, 0x50);
+        ASSERT_TRUE(SaveSettings(Record));
+        std::vector<std::string> sections;
+        for (const std::string& line : SavedLines()) {
+            if (line.front() == '[') sections.push_back(line);
+        }
+        EXPECT_EQ(sections, (std::vector<std::string>{"[" + std::string(section) + "]", "[System]", "[Image]", "[Game]"}));
+        EXPECT_TRUE(Saved("start=VK_P")) << "an existing key keeps its spelling too";
+    }
+}
+
+TEST_F(SettingsTest, TheBufferIsSizedFromTheFieldAndFittedToTheDesktop) {
+    const struct {
+        int FieldWidth, FieldHeight, Scale, DesktopWidth, DesktopHeight;
+        int ScreenWidth, ScreenHeight;
+    } cases[] = {
+        {6, 5, 2, 1920, 1080, 320, 15 * 16},  // never fewer than 12 rows plus 3
+        {6, 20, 2, 1920, 1080, 320, 23 * 16},
+        {10, 12, 1, 1920, 1080, 24 * 16, 240},
+        {6, 12, 16, 1920, 1080, 1920 / 16, 1080 / 16},  // 120 x 67
+        {6, 12, 2, 640, 480, 320, 240},                 // fits exactly
+        {6, 12, 2, 639, 479, 319, 239},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.FieldWidth << "x" << c.FieldHeight << " at " << c.Scale << " on "
+                                        << c.DesktopWidth << "x" << c.DesktopHeight);
+        System.DesktopWidth = c.DesktopWidth;
+        System.DesktopHeight = c.DesktopHeight;
+        ASSERT_TRUE(LoadFrom("[System]\nScale=" + std::to_string(c.Scale) + "\n[Game]\nFieldWidth=" +
+                             std::to_string(c.FieldWidth) + "\nFieldHeight=" + std::to_string(c.FieldHeight) + "\n"));
+        EXPECT_EQ(Record.ScreenWidth, c.ScreenWidth);
+        EXPECT_EQ(Record.ScreenHeight, c.ScreenHeight);
+    }
+}
+
+TEST_F(SettingsTest, WithoutADesktopSizeTheBufferIsNotFitted) {
+    struct NoDesktop : FakeSystemInfo {
+        bool DesktopSize(int32_t&, int32_t&) const override { return false; }
+    } system;
+    system.Folder = Folder.WithSeparator();
+    Folder.Write("Setting.ini", "[System]\nScale=16\n");
+    ASSERT_TRUE(LoadSettings(Record, system, Messages));
+    EXPECT_EQ(Record.ScreenWidth, 320);
+    EXPECT_EQ(Record.ScreenHeight, 240);
+}
+
+TEST_F(SettingsTest, AnImagePathIsCutTo259Characters) {
+    const std::string kanji = "\xE7\x94\xBB";
+    std::string longKanji;
+    for (int i = 0; i < 300; ++i) longKanji += kanji;
+    const struct {
+        std::string Path;
+        std::string Kept;
+    } cases[] = {
+        {std::string(259, 'a'), std::string(259, 'a')},
+        {std::string(300, 'a'), std::string(259, 'a')},
+        {longKanji, longKanji.substr(0, 259 * kanji.size())},  // characters, not bytes
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadFrom("[Image]\nNuboImagePath=" + c.Path + "\n"));
+        EXPECT_EQ(Record.NuboImagePath, c.Kept);
+        ASSERT_TRUE(SaveSettings(Record));
+        EXPECT_TRUE(Saved("NuboImagePath=" + c.Kept));
+    }
+}
+
+TEST_F(SettingsTest, AnUnknownFolderShowsTheMessageAndGoesOnWithDefaultsAndNoFile) {
+    System.FolderKnown = false;
+    System.DesktopWidth = 600;
+    System.DesktopHeight = 400;
+    Record.Scale = 5;  // whatever the record held is replaced
+    Record.ExeFolder = Folder.WithSeparator();
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(Messages.Shown, std::vector<std::string>{PathMessage});
+    EXPECT_EQ(Record.Scale, 2);
+    EXPECT_EQ(Record.ExeDrive, "");
+    EXPECT_EQ(Record.ExeFolder, "");
+    EXPECT_EQ(SettingsPath(Record), "");
+    EXPECT_EQ(Record.ScreenWidth, 300);  // the defaults' 320 x 240, fitted to 600 x 400 at zoom 2
+    EXPECT_EQ(Record.ScreenHeight, 200);
+    EXPECT_FALSE(SaveSettings(Record));
+    EXPECT_TRUE(std::filesystem::is_empty(Folder.Path));
+}
+
+TEST_F(SettingsTest, AFolderTooLongForThePathIsTreatedAsUnknownRatherThanCut) {
+    // Cutting it would read and write the settings of some other folder.
+    System.Folder = Folder.WithSeparator() + std::string(300, 'd') + "/";
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(Messages.Shown, std::vector<std::string>{PathMessage});
+    EXPECT_EQ(Record.ExeFolder, "");
+}
+
+TEST_F(SettingsTest, ADriveLetterIsKeptApartFromTheFolder) {
+    System.Folder = "C:\\Games\\Morv\\";
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Record.ExeDrive, "C:");
+    EXPECT_EQ(Record.ExeFolder, "\\Games\\Morv\\");
+    EXPECT_EQ(SettingsPath(Record), "C:\\Games\\Morv\\Setting.ini");
+}
+
+TEST_F(SettingsTest, ReleaseSavesFreesAndThenDoesNothing) {
+    auto settings = std::make_unique<Settings>();
+    settings->KeyNames.Build();
+    ASSERT_TRUE(LoadSettings(*settings, System, Messages));
+    settings->Scale = 3;
+    ReleaseSettings(settings);
+    EXPECT_EQ(settings, nullptr);
+    EXPECT_TRUE(Saved("Scale=3"));
+    Folder.Write("Setting.ini", "untouched");
+    ReleaseSettings(settings);
+    EXPECT_EQ(Folder.Read("Setting.ini"), "untouched");
+}
+
+// What cannot be read or written never stops the program: it runs on defaults and whatever
+// could be read, and a save that cannot be made leaves what is there alone.
+TEST_F(SettingsTest, AFolderOfTheFilesNameGivesDefaultsAndIsLeftAlone) {
+    std::filesystem::create_directory(Folder.Path / "Setting.ini");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Record.Scale, 2);
+    EXPECT_FALSE(SaveSettings(Record));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder.Path / "Setting.ini"));
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path / "Setting.ini.tmp"));
+}
+
+TEST_F(SettingsTest, APipeOfTheFilesNameIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo((Folder.Path / "Setting.ini").c_str(), 0600), 0);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Record.Scale, 2);
+    EXPECT_FALSE(SaveSettings(Record));
+}
+
+TEST_F(SettingsTest, AFileWithoutReadPermissionGivesDefaultsAndIsNotReplaced) {
+    Folder.Write("Setting.ini", "[System]\nScale=3\n");
+    std::filesystem::permissions(Folder.Path / "Setting.ini", std::filesystem::perms::none);
+    if (std::ifstream(Folder.Path / "Setting.ini")) GTEST_SKIP() << "running with rights that read any file";
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Record.Scale, 2);
+    EXPECT_FALSE(SaveSettings(Record));
+}
+
+TEST_F(SettingsTest, AFolderThatCannotBeWrittenToFailsTheSaveOnly) {
+    Folder.Write("plain-file", "");
+    System.Folder = (Folder.Path / "plain-file" / "").string();  // a file where a folder should be
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(Messages.Shown.empty());
+    EXPECT_EQ(Record.Scale, 2);
+    EXPECT_FALSE(SaveSettings(Record));
+}
+
+TEST_F(SettingsTest, ASaveThatCannotBeCompletedLeavesTheOldFileWhole) {
+    const std::string old = "; mine\n[System]\nScale=3\n";
+    ASSERT_TRUE(LoadFrom(old));
+    std::filesystem::create_directory(Folder.Path / "Setting.ini.tmp");  // the new file cannot be made
+    Record.Scale = 4;
+    EXPECT_FALSE(SaveSettings(Record));
+    EXPECT_EQ(Folder.Read("Setting.ini"), old);
+}
+
+TEST_F(SettingsTest, BinaryGarbageReadsAsDefaultsAndValuesInRange) {
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 20; ++round) {
+        std::string garbage(4096, '\0');
+        for (char& c : garbage) c = static_cast<char>(random());
+        if (round % 2 == 1) garbage = "[Game]\nFieldWidth=9\n" + garbage;  // readable up to the garbage
+        ASSERT_TRUE(LoadFrom(garbage));
+        EXPECT_TRUE(Record.Scale >= 1 && Record.Scale <= 16);
+        EXPECT_TRUE(Record.FieldHeight >= 1 && Record.FieldHeight <= 64);
+        EXPECT_TRUE(Record.ColorsUsed >= 1 && Record.ColorsUsed <= 5);
+        if (round % 2 == 1) {
+            EXPECT_EQ(Record.FieldWidth, 9);
+        }
+        ASSERT_TRUE(SaveSettings(Record));
+        const Settings first = Record;
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(Record.FieldWidth, first.FieldWidth);
+        EXPECT_EQ(Record.Up, first.Up);
+        EXPECT_EQ(Record.NuboImagePath, first.NuboImagePath);
+    }
+}
+
+TEST_F(SettingsTest, ATenMegabyteLineIsReadPastAndCut) {
+    const std::string huge(10 * 1024 * 1024, 'x');
+    ASSERT_TRUE(LoadFrom(huge + "\n[System]\nScale=3\n[Image]\nNuboImagePath=" + huge + "\n"));
+    EXPECT_EQ(Record.Scale, 3);
+    EXPECT_EQ(Record.NuboImagePath, std::string(259, 'x'));
+    ASSERT_TRUE(SaveSettings(Record));
+    EXPECT_TRUE(Saved("NuboImagePath=" + std::string(259, 'x')));
+}
+
+}  // namespace
