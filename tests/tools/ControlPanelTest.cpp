@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameHarness.h"
 #include "shell/InputState.h"
 #include "tools/ControlPanel.h"
 
@@ -264,4 +265,61 @@ TEST(ControlPanel, PlayModeLeavesOnlyStop) {
     }
     bench.PointAt(PanelIndex::Stop);
     EXPECT_EQ(bench.ClickFramesOfHold(PanelIndex::Stop, InputButton::MouseLeft, 3), std::vector<int>{1});
+}
+
+// --- the modes that read the game ---
+
+TEST(RefreshButtons, StepAndAutoNeedSomethingToFallOrEraseUndoAndRedoNeedTheHistory) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Rows;
+        bool AllowChain;
+        bool StepAndAuto;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"empty field", {"......"}, true, false},
+             {"a piece floats", {"1.....", "......"}, true, true},
+             {"a group rests", {"1111.."}, true, true},
+             {"three rest", {"111..."}, true, false},
+             {"a piece floats, but chains are not allowed", {"1.....", "......"}, false, false},
+             {"a piece in the top hidden row never falls",
+              {"1.....", "......", "......", "......", "......", "......", "......", "......", "......", "......",
+               "......", "......", "......", "......"},
+              true, false},
+         }) {
+        GameHarness game;
+        game.Build(0);
+        Picture::Paint(game.TheField(), c.Rows);
+        RefreshButtons(game.Context(), c.AllowChain);
+        EXPECT_EQ(game.Enabled(PanelIndex::Step), c.StepAndAuto) << c.Name;
+        EXPECT_EQ(game.Enabled(PanelIndex::Auto), c.StepAndAuto) << c.Name;
+        EXPECT_FALSE(game.Enabled(PanelIndex::Undo)) << c.Name;
+        EXPECT_FALSE(game.Enabled(PanelIndex::Redo)) << c.Name;
+    }
+
+    GameHarness game;
+    game.Build(0);
+    DoReset(game.Context());
+    RefreshButtons(game.Context(), true);
+    EXPECT_TRUE(game.Enabled(PanelIndex::Undo));
+    EXPECT_FALSE(game.Enabled(PanelIndex::Redo));
+    game.Record().StepBack(game.TheField());
+    RefreshButtons(game.Context(), true);
+    EXPECT_FALSE(game.Enabled(PanelIndex::Undo));
+    EXPECT_TRUE(game.Enabled(PanelIndex::Redo));
+}
+
+TEST(EditMode, EnablesEverythingButStopAndTheButtonsThatHaveNothingToDo) {
+    GameHarness game;
+    game.Build(0);
+    Picture::Paint(game.TheField(), {"1.....", "......"});
+    game.Panel().EnterPlayMode();
+    game.Context().Cursor->Enabled = false;
+
+    EnterEditMode(game.Context());
+    for (int item = 0; item < PanelIndex::Count; ++item) {
+        const bool expected = item != PanelIndex::Stop && item != PanelIndex::Undo && item != PanelIndex::Redo;
+        EXPECT_EQ(game.Enabled(item), expected) << item;
+    }
+    EXPECT_TRUE(game.Context().Cursor->Enabled);
 }
