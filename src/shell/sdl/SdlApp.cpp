@@ -70,16 +70,13 @@ int SdlApp::Run() {
     Window->Show();
     SDL_StopTextInput();  // keys are read as state; no character events are wanted
     FrameLoop loop(Services.Clock, *this, Config->RunsBackground);
-    Loop = &loop;
-    const int code = loop.Run(Services.Messages);
-    Loop = nullptr;
-    return code;
+    return loop.Run(Services.Messages);
 }
 
 void SdlApp::Create() {
     std::string folder;
     if (!Services.System.ProgramFolder(folder)) folder.clear();
-    if (std::unique_ptr<Surface> icon = LoadSurface(SystemPath(folder + IconPath), "")) Window->SetIcon(*icon);
+    Window->LoadIcon(SystemPath(folder + IconPath));
 
     const Settings& config = *Config;
     BackBuffer = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
@@ -128,6 +125,7 @@ void SdlApp::RunFrame(bool drawn, bool inFront) {
     Input->Sample(inFront, *Config, *Keys);
     Display->BeginFrame(drawn, Game.get());
     Presenter->Present(*BackBuffer, Display->Scale, false);
+    ++Frames;
     if (AfterFrame) AfterFrame(*this);
 }
 

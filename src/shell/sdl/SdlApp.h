@@ -63,7 +63,7 @@ class SdlApp final : public FrameWindow {
     const Surface* Picture() const { return BackBuffer.get(); }
     SDL_Window* WindowHandle() const;
     const SdlPresenter* Presentation() const { return Presenter.get(); }
-    uint64_t FramesRun() const { return Loop != nullptr ? Loop->FramesRun : 0; }
+    uint64_t FramesRun() const { return Frames; }
 
   private:
     // The window's creation: surfaces, sprite sheet and mask, screen, input, game.
@@ -73,7 +73,7 @@ class SdlApp final : public FrameWindow {
     SdlClipboard Clipboard;
     bool SdlUp = false;
     bool Destroyed = false;
-    FrameLoop* Loop = nullptr;  // while Run runs the loop
+    uint64_t Frames = 0;  // frames run, the one running included
 
     // Each empty before creation and after destruction.
     std::unique_ptr<Settings> Config;

@@ -28,15 +28,12 @@ SdlWindow::~SdlWindow() {
     if (Window != nullptr) SDL_DestroyWindow(Window);
 }
 
-void SdlWindow::SetIcon(const Surface& icon) {
-    if (Window == nullptr || icon.Empty()) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.Pixels.data()), icon.Width,
-                                                              icon.Height, 32, icon.Width * 4, SDL_PIXELFORMAT_XRGB8888);
-    if (picture == nullptr) return;
-    // The icon's transparent colour is the sheet's.
-    SDL_SetColorKey(picture, SDL_TRUE, TransparentColour);
-    SDL_SetWindowIcon(Window, picture);
-    SDL_FreeSurface(picture);
+void SdlWindow::LoadIcon(const std::string& path) {
+    if (Window == nullptr) return;
+    SDL_Surface* icon = SDL_LoadBMP(path.c_str());
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(Window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlWindow::Show() {

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/Surface.h"
 
 // "%s ver.%d.%02d%s" of the name, the version and an empty suffix.
 std::string WindowTitle();
@@ -30,7 +29,8 @@ class SdlWindow {
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     SDL_Window* Handle() const { return Window; }
-    void SetIcon(const Surface& icon);
+    // The window's icon from a bitmap file, with its alpha; nothing when it cannot be read.
+    void LoadIcon(const std::string& path);
     void Show();
     // The window has the keyboard focus: it is the one in front.
     bool InFront() const;

@@ -1,0 +1,102 @@
+// The small SDL adapters: key table, clipboard, clock, program folder. Runs on SDL's
+// headless video driver.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <vector>
+
+#include "shell/sdl/SdlClipboard.h"
+#include "shell/sdl/SdlClock.h"
+#include "shell/sdl/SdlKeySource.h"
+#include "shell/sdl/SdlSystemInfo.h"
+
+namespace {
+
+struct SdlVideo : ::testing::Test {
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override { SDL_Quit(); }
+};
+
+}  // namespace
+
+TEST_F(SdlVideo, VirtualKeysReadTheirKeysAndButtons) {
+    struct Case {
+        int VirtualKey;
+        std::vector<SDL_Scancode> Down;
+        Uint32 Buttons;
+        bool Expected;
+    };
+    const Case cases[] = {
+        {0x26, {SDL_SCANCODE_UP}, 0, true},
+        {0x25, {SDL_SCANCODE_RIGHT}, 0, false},
+        {'Z', {SDL_SCANCODE_Z}, 0, true},  // the default layout puts z on Z
+        {'X', {SDL_SCANCODE_Z}, 0, false},
+        {'7', {SDL_SCANCODE_7}, 0, true},
+        {0x70, {SDL_SCANCODE_F1}, 0, true},
+        {0x7C, {SDL_SCANCODE_F13}, 0, true},
+        {0x10, {SDL_SCANCODE_RSHIFT}, 0, true},  // VK_SHIFT reads either side
+        {0x11, {SDL_SCANCODE_LCTRL}, 0, true},
+        {0x12, {SDL_SCANCODE_RALT}, 0, true},
+        {0xA0, {SDL_SCANCODE_RSHIFT}, 0, false},  // VK_LSHIFT only the left
+        {0x0D, {SDL_SCANCODE_KP_ENTER}, 0, true},
+        {0x60, {SDL_SCANCODE_KP_0}, 0, true},
+        {0x69, {SDL_SCANCODE_KP_9}, 0, true},
+        {0x01, {}, SDL_BUTTON_LMASK, true},
+        {0x02, {}, SDL_BUTTON_LMASK, false},
+        {0x02, {}, SDL_BUTTON_RMASK, true},
+        {0x04, {}, SDL_BUTTON_MMASK, true},
+        {0x05, {}, SDL_BUTTON_X1MASK, true},
+        {0x06, {}, SDL_BUTTON_X2MASK, true},
+        {0x00, {SDL_SCANCODE_UNKNOWN, SDL_SCANCODE_A}, ~0u, false},  // code 0 is no key
+        {0xFF, {SDL_SCANCODE_A}, ~0u, false},                        // no counterpart
+        {0x07, {SDL_SCANCODE_A}, ~0u, false},
+    };
+    for (const Case& c : cases) {
+        std::array<Uint8, SDL_NUM_SCANCODES> keyboard{};
+        for (const SDL_Scancode key : c.Down) keyboard[key] = 1;
+        EXPECT_EQ(IsDownIn(c.VirtualKey, keyboard.data(), SDL_NUM_SCANCODES, c.Buttons), c.Expected)
+            << "virtual key 0x" << std::hex << c.VirtualKey;
+    }
+    EXPECT_FALSE(IsDownIn('A', nullptr, 0, 0));
+}
+
+TEST_F(SdlVideo, LettersFollowTheKeyboardLayout) {
+    // Whatever key types "q" is the one virtual key Q reads.
+    EXPECT_EQ(TargetOfVirtualKey('Q').First, SDL_GetScancodeFromKey(SDLK_q));
+    EXPECT_EQ(TargetOfVirtualKey('0').First, SDL_GetScancodeFromKey(SDLK_0));
+}
+
+TEST_F(SdlVideo, ClipboardCarriesTextAndEmptyTextIsNoText) {
+    SdlClipboard clipboard;
+    std::string text = "unchanged";
+    ASSERT_TRUE(clipboard.PutText("[AIAAJSYg]"));
+    ASSERT_TRUE(clipboard.GetText(text));
+    EXPECT_EQ(text, "[AIAAJSYg]");
+    ASSERT_TRUE(clipboard.PutText(""));
+    text = "unchanged";
+    EXPECT_FALSE(clipboard.GetText(text));
+    EXPECT_EQ(text, "unchanged");
+}
+
+TEST(SdlAdaptersTest, ProgramFolderEndsWithItsSeparatorAndTheDesktopHasASize) {
+    SdlSystemInfo system;
+    std::string folder;
+    ASSERT_TRUE(system.ProgramFolder(folder));
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::exists(folder + "SdlAdaptersTest"));
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_TRUE(system.DesktopSize(width, height)) << "without SDL_Init beforehand";
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the question leaves the video subsystem as it was";
+}
+
+TEST(SdlAdaptersTest, ClockSleepsInMilliseconds) {
+    SdlClock clock;
+    const uint32_t before = clock.Milliseconds();
+    clock.Sleep(5);
+    EXPECT_GE(clock.Milliseconds() - before, 5u);
+}

@@ -1,0 +1,165 @@
+// The whole program in this process on SDL's headless video driver: its own folder with a
+// sprite sheet and a settings file, a clock that jumps on every sleep, and an SDL_QUIT pushed
+// when the test has seen enough frames.
+#include "shell/sdl/SdlApp.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <regex>
+
+#include "support/BmpBytes.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+#include "support/TestSheet.h"
+
+namespace {
+
+constexpr int32_t Cell = 16;
+
+struct AppFixture : ::testing::Test {
+    AppFixture() {
+        system.Folder = program.WithSeparator();
+        system.DesktopWidth = 1280;
+        system.DesktopHeight = 1024;
+        std::filesystem::create_directory(program.Path / "Image");
+        // The headless driver never gives a window the focus, so frames must run in the back.
+        program.Write("Setting.ini", "[System]\nRunsBackground=1\n");
+        clock.Now = 5000;
+    }
+
+    void WriteSheet(const std::string& content) const { program.Write("Image/NuboDefault.bmp", content); }
+    void WriteGoodSheet() const { WriteSheet(BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, Cell, Cell))); }
+
+    // Runs the program until `frames` frames have run, then closes it as the user would.
+    int RunFrames(uint64_t frames) {
+        SdlApp app(ShellServices{system, messages, clock});
+        app.AfterFrame = [&](SdlApp& running) {
+            if (running.FramesRun() == 1) OnFirstFrame(running);
+            if (running.FramesRun() >= frames) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        };
+        const int code = app.Run();
+        framesRun = app.FramesRun();
+        return code;
+    }
+    virtual void OnFirstFrame(SdlApp& app) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(app.WindowHandle(), &w, &h);
+        windowSize = {w, h};
+        SDL_GetWindowMinimumSize(app.WindowHandle(), &w, &h);
+        minimumSize = {w, h};
+        SDL_GetWindowMaximumSize(app.WindowHandle(), &w, &h);
+        maximumSize = {w, h};
+        title = SDL_GetWindowTitle(app.WindowHandle());
+        picture = *app.Picture();
+    }
+
+    TempFolder program;
+    FakeSystemInfo system;
+    RecordingMessages messages;
+    FakeClock clock;
+    uint64_t framesRun = 0;
+    std::pair<int, int> windowSize, minimumSize, maximumSize;
+    std::string title;
+    Surface picture;
+};
+
+int CountMatches(const std::string& text, const std::string& pattern) {
+    const std::regex re(pattern);
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+}  // namespace
+
+TEST_F(AppFixture, RunsHeadlessOpensTheWindowFromTheSettingsAndSavesThemOnClose) {
+    WriteGoodSheet();
+    EXPECT_EQ(RunFrames(30), 0);
+    EXPECT_EQ(framesRun, 30u);
+    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_EQ(title, "MORV ver.0.65");
+    EXPECT_EQ(windowSize, std::make_pair(640, 480));
+    EXPECT_EQ(maximumSize, std::make_pair(640, 480));
+    EXPECT_EQ(minimumSize, std::make_pair((6 + 4) * Cell * 2, 480)) << "the field and its walls stay in view";
+
+    // The first frame shows the tiled background where nothing else is drawn: the
+    // bottom-right corner of the buffer is background tile (5, 0), pixel (15, 15).
+    ASSERT_EQ(picture.Width, 320);
+    EXPECT_EQ(picture.At(319, 239), TestSheet::KeyedColour(5 * Cell + 15, 15, Cell, Cell));
+
+    const std::string saved = program.Read("Setting.ini");
+    EXPECT_EQ(CountMatches(saved, R"(\n?\[(System|Image|Game|KeyConfig)\]\n)"), 4) << saved;
+    EXPECT_EQ(CountMatches(saved, R"(\n[A-Za-z]+=[^\n]*)"), 25) << saved;
+    EXPECT_NE(saved.find("RunsBackground=1"), std::string::npos);
+}
+
+TEST_F(AppFixture, FindsItsSheetBesideTheProgramWhenStartedFromAnotherFolder) {
+    WriteGoodSheet();
+    TempFolder elsewhere;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(elsewhere.Path);
+    const int code = RunFrames(3);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(framesRun, 3u);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(AppFixture, ASheetThatCannotBeReadIsReportedWithItsPathAndTheSettingsAreSaved) {
+    struct Case {
+        const char* Name;
+        std::string Content;  // empty: no file at all
+    };
+    const std::string whole = BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, Cell, Cell));
+    const Case cases[] = {
+        {"missing", ""},
+        {"truncated", whole.substr(0, whole.size() / 2)},
+        {"not a bitmap", "GIF89a, or so it says"},
+        {"20000 x 20000", BmpBytes::HugeRunLength(20000, 20000)},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(program.Path / "Image/NuboDefault.bmp");
+        std::filesystem::remove(program.Path / "Setting.ini");
+        if (!c.Content.empty()) WriteSheet(c.Content);
+        messages.Shown.clear();
+        EXPECT_EQ(RunFrames(1), 0) << c.Name;
+        EXPECT_EQ(framesRun, 0u) << c.Name;
+        EXPECT_EQ(messages.Shown, std::vector<std::string>{"Image\\NuboDefault.bmp の読み込みに失敗しました"}) << c.Name;
+        EXPECT_EQ(CountMatches(program.Read("Setting.ini"), R"(\n[A-Za-z]+=[^\n]*)"), 25) << c.Name;
+    }
+}
+
+TEST_F(AppFixture, ASheetTooSmallForTheSpritesRunsWithThoseThatFit) {
+    WriteSheet(BmpBytes::Rgb24(Surface(1, 1, Rgb(9, 9, 9))));
+    EXPECT_EQ(RunFrames(5), 0);
+    EXPECT_EQ(framesRun, 5u);
+    EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(AppFixture, AnErrorOutOfAFrameIsReportedAndClosesTheWindowWithTheSettingsSaved) {
+    WriteGoodSheet();
+    SdlApp app(ShellServices{system, messages, clock});
+    app.AfterFrame = [](SdlApp&) { throw std::bad_alloc(); };
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_EQ(app.FramesRun(), 1u) << "the loop is not resumed";
+    EXPECT_EQ(messages.Shown, std::vector<std::string>{"メモリの割り当てに失敗しました。メモリ不足の可能性があります。"});
+    EXPECT_EQ(app.WindowHandle(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(program.Path / "Setting.ini"));
+}
+
+TEST_F(AppFixture, NoVideoEndsWithExitCodeOneAndNoMessage) {
+    WriteGoodSheet();
+    const char* before = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const int code = RunFrames(1);
+    if (before != nullptr) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(messages.Shown.empty());
+}
