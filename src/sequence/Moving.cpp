@@ -22,9 +22,9 @@ constexpr int32_t LandingFrames = 16;
 // Sideways keys act on the first held frame, then from the 9th on.
 bool MoveNow(int32_t heldFrames) { return heldFrames == 1 || heldFrames > 8; }
 
-// A pair may be steered for as long as the player likes (Up held keeps it alive), so the
-// counters stop at their maximum instead of overflowing; by then nothing reads them but
-// for "at least 16" and "a multiple of 8", and both hold their last answer.
+// A pair may stay in play for as long as the player likes (Up held, or gravity off), so the
+// counters stop at their maximum instead of overflowing. Frames is then only compared with
+// 16; GravityCounter grows that far only with gravity off, where it is not read.
 void CountUp(int32_t& counter) {
     if (counter < std::numeric_limits<int32_t>::max()) {
         counter += 1;
