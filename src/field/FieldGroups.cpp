@@ -1,11 +1,12 @@
 // Groups of same-colour pieces, their erasure and its score.
 //
-// Only the visible rows take part: a piece in the hidden rows never counts, is never
-// marked and stops no search. The searches keep their own stack instead of recursing,
+// Only the visible rows take part: a piece in the hidden rows never counts and is never
+// marked, even next to a group. The searches keep their own stack instead of recursing,
 // since one group can cover a whole 64 x 64 field, but they enter the neighbours in the
 // same order as a recursive search would (above, below, left, right).
 
 #include <bit>
+#include <cstddef>
 #include <vector>
 
 #include "field/Field.h"
@@ -22,47 +23,61 @@ const int32_t EraseFrames[52] = {
 
 namespace {
 
-constexpr int32_t NeighbourDx[4] = {0, 0, -1, 1};  // above, below, left, right
-constexpr int32_t NeighbourDy[4] = {-1, 1, 0, 0};
-
-// A cell whose neighbours are being entered; Next is the neighbour to try next (0..4).
+// A cell whose neighbours are being entered: its row, its place in the cell array and in
+// the visited map, and the neighbour to try next (0..3 above, below, left, right; 4 done).
 struct SearchFrame {
-    int32_t X;
     int32_t Y;
+    ptrdiff_t Cell;
+    ptrdiff_t Flag;
     int32_t Next;
 };
 
 // Flag of (x, y) in a visited map of (Width + 2) x (Height + 2) bytes covering columns
 // -1..Width and rows -1..Height.
-size_t FlagIndex(int32_t width, int32_t x, int32_t y) {
-    return static_cast<size_t>(y + 1) * static_cast<size_t>(width + 2) + static_cast<size_t>(x + 1);
+ptrdiff_t FlagIndex(int32_t width, int32_t x, int32_t y) {
+    return static_cast<ptrdiff_t>(y + 1) * (width + 2) + (x + 1);
 }
 
-// Depth-first search from (x, y) in the order of the recursive form. joins(x, y) says
-// whether a not yet visited neighbour in the visible rows is entered; enter(x, y) is called
+// Depth-first search from (x, y) in the order of the recursive form. joins(cell) says
+// whether a not yet visited neighbour in the visible rows is entered; enter(cell) is called
 // once per entered cell, after it is flagged, and says whether the search spreads from it.
 // A start or neighbour above row 0 is never entered nor flagged.
-template <typename Joins, typename Enter>
-void SearchFrom(int32_t width, int32_t x, int32_t y, std::vector<uint8_t>& visited,
+template <typename FieldType, typename Joins, typename Enter>
+void SearchFrom(FieldType& field, int32_t x, int32_t y, std::vector<uint8_t>& visited,
                 std::vector<SearchFrame>& stack, Joins joins, Enter enter) {
     if (y < 0) return;
+    // Steps to the neighbours above, below, left and right: cells are stored column by
+    // column, the visited map row by row.
+    const ptrdiff_t column = field.Height + 4;
+    const ptrdiff_t mapRow = field.Width + 2;
+    const int32_t rowStep[4] = {-1, 1, 0, 0};
+    const ptrdiff_t cellStep[4] = {-1, 1, -column, column};
+    const ptrdiff_t flagStep[4] = {-mapRow, mapRow, -1, 1};
+    auto* cells = field.Cells.data();
+    uint8_t* flags = visited.data();
+
+    // The cell being searched stays out of the stack; the stack holds the cells waiting
+    // for it, as the callers of a recursive search would.
     stack.clear();
-    const auto visit = [&](int32_t cx, int32_t cy) {
-        visited[FlagIndex(width, cx, cy)] = 1;
-        if (enter(cx, cy)) stack.push_back({cx, cy, 0});
-    };
-    visit(x, y);
-    while (!stack.empty()) {
-        SearchFrame& top = stack.back();
-        if (top.Next == 4) {
-            stack.pop_back();
-            continue;
+    SearchFrame top{y, static_cast<ptrdiff_t>(field.Index(x, y)), FlagIndex(field.Width, x, y), 0};
+    flags[top.Flag] = 1;
+    if (!enter(cells[top.Cell])) return;
+    for (;;) {
+        while (top.Next < 4) {
+            const int32_t d = top.Next++;
+            const int32_t ny = top.Y + rowStep[d];
+            const ptrdiff_t cell = top.Cell + cellStep[d];
+            const ptrdiff_t flag = top.Flag + flagStep[d];
+            if (ny < 0 || flags[flag] != 0 || !joins(cells[cell])) continue;
+            flags[flag] = 1;
+            if (enter(cells[cell])) {
+                stack.push_back(top);
+                top = {ny, cell, flag, 0};
+            }
         }
-        const int32_t nx = top.X + NeighbourDx[top.Next];
-        const int32_t ny = top.Y + NeighbourDy[top.Next];
-        ++top.Next;  // top may move when visit grows the stack
-        if (ny < 0 || visited[FlagIndex(width, nx, ny)] != 0 || !joins(nx, ny)) continue;
-        visit(nx, ny);
+        if (stack.empty()) return;
+        top = stack.back();
+        stack.pop_back();
     }
 }
 
@@ -70,9 +85,8 @@ int32_t CountFrom(const Field& field, int32_t x, int32_t y, int32_t colour, std:
                   std::vector<SearchFrame>& stack) {
     int32_t count = 0;
     SearchFrom(
-        field.Width, x, y, visited, stack,
-        [&](int32_t nx, int32_t ny) { return field.CellAt(nx, ny).Kind == colour; },
-        [&](int32_t, int32_t) {
+        field, x, y, visited, stack, [&](const Cell& cell) { return cell.Kind == colour; },
+        [&](const Cell&) {
             ++count;
             return true;
         });
@@ -82,13 +96,9 @@ int32_t CountFrom(const Field& field, int32_t x, int32_t y, int32_t colour, std:
 void MarkFrom(Field& field, int32_t x, int32_t y, int32_t colour, std::vector<uint8_t>& visited,
               std::vector<SearchFrame>& stack) {
     SearchFrom(
-        field.Width, x, y, visited, stack,
-        [&](int32_t nx, int32_t ny) {
-            const int32_t kind = field.CellAt(nx, ny).Kind;
-            return kind == colour || kind == CellKind::Garbage;
-        },
-        [&](int32_t cx, int32_t cy) {
-            Cell& cell = field.CellAt(cx, cy);
+        field, x, y, visited, stack,
+        [&](const Cell& cell) { return cell.Kind == colour || cell.Kind == CellKind::Garbage; },
+        [&](Cell& cell) {
             cell.Erasing = true;
             // Garbage next to a group goes with it, but the group does not reach through it.
             return cell.Kind != CellKind::Garbage;
@@ -132,7 +142,7 @@ bool Field::FindGroups(bool mark, int64_t* scoreOut) {
         for (int32_t y = 0; y < Height; ++y) {
             const Cell& cell = CellAt(x, y);
             if (cell.Erasing || !IsColourKind(cell.Kind)) continue;
-            if (counted[FlagIndex(Width, x, y)] != 0) continue;
+            if (counted[static_cast<size_t>(FlagIndex(Width, x, y))] != 0) continue;
             const int32_t colour = cell.Kind;
             const int32_t n = CountFrom(*this, x, y, colour, counted, stack);
             if (n < Connections) continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -167,6 +168,29 @@ TEST(FindGroups, AWholeLargeFieldIsOneGroupWithoutExhaustingTheStack) {
     field.Connections = 4097;  // one short
     EXPECT_FALSE(field.FindGroups(false, nullptr));
     EXPECT_FALSE(field.FindGroups(true, &score));
+}
+
+TEST(CountGroup, CountsAndMarksThroughTheVisitedMapOfTheCaller) {
+    auto scene = MakeScene({"R..", "---", "RRx", "xR."});
+    Field& f = scene.F();
+    const size_t flags = static_cast<size_t>((f.Width + 2) * (f.Height + 2));
+    std::vector<uint8_t> visited(flags, 0);
+    EXPECT_EQ(f.CountGroup(0, -1, 4, visited), 0);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 1), 0);
+    EXPECT_EQ(f.CountGroup(1, 1, 4, visited), 3);
+    // The flag of (x, y) is at (y + 1) * (Width + 2) + (x + 1).
+    EXPECT_EQ(visited[1 * 5 + 1], 1);
+    EXPECT_EQ(visited[1 * 5 + 2], 1);
+    EXPECT_EQ(visited[2 * 5 + 2], 1);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), 1), 3);
+
+    std::fill(visited.begin(), visited.end(), 0);
+    f.MarkGroup(0, 0, 4, visited);
+    const bool marked[2][3] = {{true, true, true}, {true, true, false}};
+    for (int32_t y = 0; y < 2; ++y) {
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(f.CellAt(x, y).Erasing, marked[y][x]) << x << "," << y;
+    }
+    EXPECT_FALSE(f.CellAt(0, -1).Erasing);
 }
 
 int32_t ExpectedEraseFrame(int32_t n) {
