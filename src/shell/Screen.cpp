@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "sequence/GameContext.h"
 
@@ -41,6 +44,22 @@ void CopyBlock(const Surface& from, int64_t fx, int64_t fy, Surface& to, int64_t
         uint32_t* target = &to.Pixels[static_cast<size_t>((ty + row) * to.Width + tx)];
         std::memcpy(target, source, static_cast<size_t>(w) * sizeof(uint32_t));
     }
+}
+
+// One row of a masked copy: the white mask keeps the buffer pixel, the black one clears it,
+// and the black-keyed sheet pixel fills in. Four pixels at a time where SSE2 is there (every
+// x86-64), one at a time elsewhere, where the compiler vectorizes the plain loop itself.
+void MaskRow(uint32_t* target, const uint32_t* mask, const uint32_t* sheet, int64_t count) {
+    int64_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i buffer = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+        const __m128i sprite = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sheet + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_or_si128(_mm_and_si128(buffer, keep), sprite));
+    }
+#endif
+    for (; i < count; ++i) target[i] = (target[i] & mask[i]) | sheet[i];
 }
 
 }  // namespace
@@ -128,15 +147,18 @@ void Screen::DrawSprite(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t 
     const int64_t left = sx + (columns.Begin - dx);
     const int64_t top = sy + (rows.Begin - dy);
 
-    for (int64_t row = 0; row < rows.End - rows.Begin; ++row) {
-        const size_t sourceAt = static_cast<size_t>((top + row) * SpriteSheet.Width + left);
-        const size_t maskAt = static_cast<size_t>((top + row) * SheetMask.Width + left);
-        const uint32_t* sheet = SpriteSheet.Pixels.data() + sourceAt;
-        const uint32_t* mask = SheetMask.Pixels.data() + maskAt;
-        uint32_t* target =
-            BackBuffer.Pixels.data() + static_cast<size_t>((rows.Begin + row) * BackBuffer.Width + columns.Begin);
-        // White mask keeps the buffer, black clears it; the black-keyed sheet then fills in.
-        for (int64_t i = 0; i < width; ++i) target[i] = (target[i] & mask[i]) | sheet[i];
+    const size_t sheetStride = static_cast<size_t>(SpriteSheet.Width);
+    const size_t maskStride = static_cast<size_t>(SheetMask.Width);
+    const size_t targetStride = static_cast<size_t>(BackBuffer.Width);
+    const uint32_t* sheet = SpriteSheet.Pixels.data() + static_cast<size_t>(top) * sheetStride + static_cast<size_t>(left);
+    const uint32_t* mask = SheetMask.Pixels.data() + static_cast<size_t>(top) * maskStride + static_cast<size_t>(left);
+    uint32_t* target = BackBuffer.Pixels.data() + static_cast<size_t>(rows.Begin) * targetStride +
+                       static_cast<size_t>(columns.Begin);
+    for (int64_t row = rows.Begin; row < rows.End; ++row) {
+        MaskRow(target, mask, sheet, width);
+        sheet += sheetStride;
+        mask += maskStride;
+        target += targetStride;
     }
 }
 
