@@ -50,7 +50,14 @@ void ResetToDefaults(Settings& settings) {
     settings.KeyNames = names;
 }
 
-// The back buffer's size in pixels before zoom, cut to what the desktop can show at the zoom.
+// "C:" of a path that starts with a drive letter; empty elsewhere.
+std::string DriveOf(const std::string& folder) {
+    const bool letter = folder.size() >= 2 && ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
+    return letter && folder[1] == ':' ? folder.substr(0, 2) : std::string();
+}
+
+}  // namespace
+
 void ComputeScreenSize(Settings& settings, const Platform::SystemInfo& system) {
     settings.ScreenWidth = (settings.FieldWidth + 14) * settings.CellWidth;
     settings.ScreenHeight = ((settings.FieldHeight > 12 ? settings.FieldHeight : 12) + 3) * settings.CellHeight;
@@ -60,14 +67,6 @@ void ComputeScreenSize(Settings& settings, const Platform::SystemInfo& system) {
     if (settings.ScreenWidth * settings.Scale > desktopWidth) settings.ScreenWidth = desktopWidth / settings.Scale;
     if (settings.ScreenHeight * settings.Scale > desktopHeight) settings.ScreenHeight = desktopHeight / settings.Scale;
 }
-
-// "C:" of a path that starts with a drive letter; empty elsewhere.
-std::string DriveOf(const std::string& folder) {
-    const bool letter = folder.size() >= 2 && ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
-    return letter && folder[1] == ':' ? folder.substr(0, 2) : std::string();
-}
-
-}  // namespace
 
 std::string SettingsPath(const Settings& settings) {
     if (settings.ExeFolder.empty()) return std::string();

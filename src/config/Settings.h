@@ -49,11 +49,17 @@ struct Settings {
 };
 
 // Fills every field but KeyNames (which KeyNameTable::Build must have filled). False only
-// when the program's folder is unknown: the message is shown and the record keeps its
-// defaults, with no settings file.
+// when the program's folder is unknown, or too long for a settings path of 259 characters:
+// the message is shown and the record gets every default, with no settings file. A file that
+// cannot be read reads as missing.
 bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platform::MessageSink& messages);
-// Writes all 25 keys, keeping every other line of the file. False when it could not be saved.
+// Writes all 25 keys, keeping the file's comments and other keys, through a temporary file
+// renamed over it. False when it could not be saved, or when something that cannot be read
+// is in the file's place (it is left alone).
 bool SaveSettings(const Settings& settings);
+// ScreenWidth and ScreenHeight from the field and cell sizes, each cut to what the desktop can
+// show at Scale; not cut when the desktop's size cannot be read. LoadSettings calls it.
+void ComputeScreenSize(Settings& settings, const Platform::SystemInfo& system);
 // The settings file's path, or empty when the program's folder is unknown.
 std::string SettingsPath(const Settings& settings);
 // At exit: saves the record if there is one, frees it and clears the pointer. Calling it
