@@ -133,6 +133,17 @@ void SdlKeySource::Refresh() {
 bool SdlKeySource::IsDown(int virtualKey) const { return IsDownIn(virtualKey, Keyboard, KeyCount, MouseButtons); }
 
 bool SdlKeySource::CursorPosition(int32_t& x, int32_t& y) const {
+    // Over the window (or while a held button captures the mouse) SDL's own position is
+    // exact, kept up by every motion event. Its global position is cached between the
+    // server's raw input events, which some X servers send only for button presses.
+    if (Window != nullptr && SDL_GetMouseFocus() == Window) {
+        int localX = 0;
+        int localY = 0;
+        SDL_GetMouseState(&localX, &localY);
+        x = localX;
+        y = localY;
+        return true;
+    }
     int globalX = 0;
     int globalY = 0;
     int windowX = 0;

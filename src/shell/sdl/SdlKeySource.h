@@ -30,8 +30,8 @@ class SdlKeySource final : public Platform::KeySource {
     void Refresh();
 
     bool IsDown(int virtualKey) const override;
-    // The global cursor minus the window's position: outside the window it is negative or
-    // past the client area.
+    // In window client pixels; outside the window (the global cursor minus the window's
+    // position) it is negative or past the client area.
     bool CursorPosition(int32_t& x, int32_t& y) const override;
 
   private:
