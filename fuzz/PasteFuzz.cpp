@@ -23,11 +23,13 @@ namespace {
 // The game and everything it reads, built once for the whole run.
 struct World {
     World()
-        : BackBuffer(Config.ScreenWidth, Config.ScreenHeight), Sheet(6 * 16, 8 * 16),
-          Background(Config.ScreenWidth, Config.ScreenHeight), Input(Config.Scale) {
+        : BackBuffer(Config.ScreenWidth, Config.ScreenHeight),
+          Sheet(6 * 16, 8 * 16),
+          Background(Config.ScreenWidth, Config.ScreenHeight),
+          Input(Config.Scale) {
         BuildTransparencyMask(Sheet, Mask);
-        Display = std::make_unique<Screen>(16, 16, Config.ScreenWidth, Config.ScreenHeight, Config.Scale, BackBuffer,
-                                           Sheet, Mask, Background);
+        Display = std::make_unique<Screen>(16, 16, Config.ScreenWidth, Config.ScreenHeight, Config.Scale,
+                                           BackBuffer, Sheet, Mask, Background);
         Context = std::make_unique<GameContext>(GameServices{Config, Input, *Display, Clip}, 12345u);
         // A position with a chain and a score, so that a paste has something to replace.
         Field& field = *Context->GameField;
@@ -82,8 +84,9 @@ struct Snapshot {
 
 // The game as far as a player sees it: position, counters, coming pairs, undo chain.
 bool SameGame(const Snapshot& a, const Snapshot& b) {
-    return a.Kinds == b.Kinds && a.Chain == b.Chain && a.Score == b.Score && a.Seed == b.Seed && a.Queue == b.Queue &&
-           a.NextIndex == b.NextIndex && a.Current == b.Current && a.AppliedNodes == b.AppliedNodes;
+    return a.Kinds == b.Kinds && a.Chain == b.Chain && a.Score == b.Score && a.Seed == b.Seed &&
+           a.Queue == b.Queue && a.NextIndex == b.NextIndex && a.Current == b.Current &&
+           a.AppliedNodes == b.AppliedNodes;
 }
 
 void Check(bool condition) {

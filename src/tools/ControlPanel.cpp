@@ -9,15 +9,16 @@ namespace {
 enum class ClickRule { Press, Repeat, Select };
 
 struct ItemLayout {
-    const char* Label;      // Text items; null for sprite items
-    int32_t SheetColumn;    // Sprite items: sheet position in cells
+    const char* Label;    // Text items; null for sprite items
+    int32_t SheetColumn;  // Sprite items: sheet position in cells
     int32_t SheetRow;
-    CellRect Rect;          // cells from the panel origin
+    CellRect Rect;  // cells from the panel origin
     ClickRule Rule;
 };
 
 // Indexed by PanelIndex. The "NEXT ON/OFF" rectangle is five cells wide although its
 // marker and label take six: only the first five react to the mouse.
+// clang-format off
 constexpr ItemLayout Layout[PanelIndex::Count] = {
     {"NEXT ON/OFF", 0, 0, {4, 3, 5, 1}, ClickRule::Press},
     {"STEP", 0, 0, {3, 8, 4, 1}, ClickRule::Repeat},
@@ -40,6 +41,7 @@ constexpr ItemLayout Layout[PanelIndex::Count] = {
     {nullptr, 5, 1, {1, 10, 1, 1}, ClickRule::Select},  // wall
     {nullptr, 5, 7, {1, 11, 1, 1}, ClickRule::Press},  // insert toggle, insert mode off
 };
+// clang-format on
 
 // Sheet rows of the insert toggle's two pictures.
 constexpr int32_t InsertOnSheetRow = 6;
@@ -95,13 +97,17 @@ void ControlPanel::Update(const InputState& input, int32_t cellWidth, int32_t ce
                        my < (rect.Y + rect.Height) * ch;
         bool fire = false;
         switch (Layout[i].Rule) {
-            case ClickRule::Repeat: fire = (item.Hovered && leftRepeat) || shortcut[index]; break;
+            case ClickRule::Repeat:
+                fire = (item.Hovered && leftRepeat) || shortcut[index];
+                break;
             case ClickRule::Select:
                 fire = item.Hovered && leftPress;
                 // The choice moves even while the palette is disabled during a run.
                 if (fire) Selected = i;
                 break;
-            case ClickRule::Press: fire = (item.Hovered && leftPress) || shortcut[index]; break;
+            case ClickRule::Press:
+                fire = (item.Hovered && leftPress) || shortcut[index];
+                break;
         }
         item.Clicked = fire && item.Enabled;
         item.RightClicked = false;
@@ -111,7 +117,8 @@ void ControlPanel::Update(const InputState& input, int32_t cellWidth, int32_t ce
 void ControlPanel::ToggleInsertMode() {
     InsertMode = !InsertMode;
     const int32_t sheetRow = InsertMode ? InsertOnSheetRow : InsertOffSheetRow;
-    Items[PanelIndex::InsertToggle].Sprite = SpriteRect{5 * CellWidth, sheetRow * CellHeight, CellWidth, CellHeight};
+    Items[PanelIndex::InsertToggle].Sprite =
+        SpriteRect{5 * CellWidth, sheetRow * CellHeight, CellWidth, CellHeight};
 }
 
 void ControlPanel::EnterPlayMode() {

@@ -38,7 +38,8 @@ void EditCursor::Update(const InputState& input, int32_t cellWidth, int32_t cell
 
     for (int32_t i = 0; i < Columns; ++i) {
         for (int32_t j = 0; j < Rows; ++j) {
-            PanelItem& cell = Cells[static_cast<size_t>(j) * static_cast<size_t>(Columns) + static_cast<size_t>(i)];
+            PanelItem& cell =
+                Cells[static_cast<size_t>(j) * static_cast<size_t>(Columns) + static_cast<size_t>(i)];
             cell.Hovered = i * cw <= mx && mx < (i + 1) * cw && j * ch <= my && my < (j + 1) * ch;
             const bool entered = cell.Hovered && Dragging && (i != LastColumn || j != LastRow);
             if (entered && leftHeld) {  // the left button wins when both are held

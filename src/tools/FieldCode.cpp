@@ -28,6 +28,7 @@ struct BitCode {
 };
 
 // No code is a suffix of another, which is what lets the reader go backwards.
+// clang-format off
 BitCode CodeOfKind(int32_t kind) {
     switch (kind) {
         case CellKind::Wall: return {0b1111, 4};
@@ -41,6 +42,7 @@ BitCode CodeOfKind(int32_t kind) {
         default: return {0b000, 3};  // Empty, and anything that is no kind
     }
 }
+// clang-format on
 
 // Collects bits most significant first and emits one alphabet character per six.
 class CodeWriter {
@@ -79,6 +81,7 @@ int32_t ValueOfChar(unsigned char c) {
 }
 
 // Kind of a code value read backwards: 0..6 from three bits, 7 and 15 from four.
+// clang-format off
 int32_t KindOfCodeValue(int32_t value) {
     switch (value) {
         case 1: return 4;
@@ -92,6 +95,7 @@ int32_t KindOfCodeValue(int32_t value) {
         default: return CellKind::Empty;
     }
 }
+// clang-format on
 
 }  // namespace
 

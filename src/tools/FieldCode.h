@@ -30,7 +30,8 @@ struct CodeGrid {
 CodeGrid GridOfField(const Field& field);
 // Writes the code (no brackets) into text; returns its length.
 size_t EncodeFieldCode(const CodeGrid& grid, std::string& text);
-// Fills the grid's cells (zero on entry) and Order. False when the text is no code.
+// Fills the grid's cells (zero on entry) and Order. False when the text is no code. The
+// text ends at its first NUL, as a C string would; any text is safe to give.
 bool DecodeFieldCode(CodeGrid& grid, std::string_view text);
 // The code inside a clipboard text: after the first "[" up to the next "]" or the end.
 // None when there is no "[" or the code is empty.
@@ -40,4 +41,5 @@ bool CopyFieldCode(const Field& field, Platform::Clipboard& clipboard);
 // A failed paste changes nothing: field, pair source and history stay as they were.
 bool PasteFieldCode(History& history, Field& field, Platform::Clipboard& clipboard);
 // Loads a decoded grid into the field as one undoable step (the second half of a paste).
+// The grid must have the field's size (width x height + 2); any other grid loads nothing.
 void LoadCodeGrid(const CodeGrid& grid, History& history, Field& field);

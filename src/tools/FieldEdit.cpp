@@ -20,6 +20,7 @@ void ZeroChainAndScore(Field& field, HistoryNode& node) {
 
 }  // namespace
 
+// clang-format off
 int32_t PaletteKind(int32_t item) {
     switch (item) {
         case PanelIndex::PaletteFirst: return 4;
@@ -34,6 +35,7 @@ int32_t PaletteKind(int32_t item) {
         default: return CellKind::Empty;
     }
 }
+// clang-format on
 
 void ApplyEdit(GameContext& context, const EditEvent& event, int32_t paletteItem) {
     Field& field = *context.GameField;

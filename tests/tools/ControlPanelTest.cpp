@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/GameHarness.h"
 #include "shell/InputState.h"
+#include "support/GameHarness.h"
 #include "tools/ControlPanel.h"
 
 namespace {
@@ -283,8 +283,8 @@ TEST(RefreshButtons, StepAndAutoNeedSomethingToFallOrEraseUndoAndRedoNeedTheHist
              {"three rest", {"111..."}, true, false},
              {"a piece floats, but chains are not allowed", {"1.....", "......"}, false, false},
              {"a piece in the top hidden row never falls",
-              {"1.....", "......", "......", "......", "......", "......", "......", "......", "......", "......",
-               "......", "......", "......", "......"},
+              {"1.....", "......", "......", "......", "......", "......", "......",
+               "......", "......", "......", "......", "......", "......", "......"},
               true, false},
          }) {
         GameHarness game;
@@ -318,7 +318,8 @@ TEST(EditMode, EnablesEverythingButStopAndTheButtonsThatHaveNothingToDo) {
 
     EnterEditMode(game.Context());
     for (int item = 0; item < PanelIndex::Count; ++item) {
-        const bool expected = item != PanelIndex::Stop && item != PanelIndex::Undo && item != PanelIndex::Redo;
+        const bool expected =
+            item != PanelIndex::Stop && item != PanelIndex::Undo && item != PanelIndex::Redo;
         EXPECT_EQ(game.Enabled(item), expected) << item;
     }
     EXPECT_TRUE(game.Context().Cursor->Enabled);

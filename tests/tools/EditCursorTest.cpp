@@ -43,8 +43,8 @@ class GridBench {
     std::string FrameText() {
         const std::optional<EditEvent> event = Frame();
         if (!event) return "-";
-        return std::to_string(event->Column) + "," + std::to_string(event->Row) + (event->Left ? " L" : " R") +
-               (event->StrokeStart ? "*" : "");
+        return std::to_string(event->Column) + "," + std::to_string(event->Row) +
+               (event->Left ? " L" : " R") + (event->StrokeStart ? "*" : "");
     }
 
     EditCursor Cursor;
@@ -101,7 +101,8 @@ TEST(EditCursor, AStrokeEditsEachCellItEnters) {
         {"drag right along the bottom row", InputButton::MouseLeft, {{2, 13}, {3, 13}, {4, 13}},
          {"2,13 L*", "3,13 L", "4,13 L"}},
         {"holding still edits once", InputButton::MouseLeft, {{1, 5}, {1, 5}, {1, 5}}, {"1,5 L*", "-", "-"}},
-        {"A, B, A edits A twice", InputButton::MouseLeft, {{1, 5}, {2, 5}, {1, 5}}, {"1,5 L*", "2,5 L", "1,5 L"}},
+        {"A, B, A edits A twice", InputButton::MouseLeft, {{1, 5}, {2, 5}, {1, 5}},
+         {"1,5 L*", "2,5 L", "1,5 L"}},
         {"leaving the grid makes the cell new again", InputButton::MouseLeft, {{0, 0}, Away, {0, 0}},
          {"0,0 L*", "-", "0,0 L"}},
         {"the right button", InputButton::MouseRight, {{5, 1}, {5, 2}}, {"5,1 R*", "5,2 R"}},

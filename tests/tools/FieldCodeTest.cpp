@@ -58,7 +58,8 @@ TEST(FieldCode, WorkedExamplesDecodeWithTheirColourOrder) {
 
 TEST(FieldCode, EveryKindSurvivesTheRoundTripAtEverySize) {
     std::mt19937 random(7);
-    for (const auto& [width, height] : std::vector<std::pair<int32_t, int32_t>>{{6, 12}, {1, 1}, {8, 13}, {64, 64}}) {
+    const std::vector<std::pair<int32_t, int32_t>> sizes = {{6, 12}, {1, 1}, {8, 13}, {64, 64}};
+    for (const auto& [width, height] : sizes) {
         CodeGrid grid(width, height + 2);
         for (int32_t& kind : grid.Cells) kind = static_cast<int32_t>(random() % 9);
         grid.Cells[0] = 0;  // leading empty cells are left out of the code

@@ -59,16 +59,20 @@ TEST(EditColumn, OverwritesInsertsAndDeletesInOneColumn) {
     };
     const std::vector<Case> cases = {
         {"overwrite", 1, 6, false, true, {"Y..", "...", "---", "...", "B..", "R..", "#..", "R.."}},
-        {"overwrite a hidden cell", -1, 3, false, true, {"Y..", "S..", "---", "...", "G..", "R..", "#..", "R.."}},
+        {"overwrite a hidden cell", -1, 3, false, true,
+         {"Y..", "S..", "---", "...", "G..", "R..", "#..", "R.."}},
         // Rows -2..r-1 move up; the piece that was in row -2 is lost.
         {"insert", 2, 6, true, true, {"...", "...", "---", "G..", "R..", "B..", "#..", "R.."}},
-        {"insert on the top hidden row", -2, 8, true, true, {"P..", "...", "---", "...", "G..", "R..", "#..", "R.."}},
+        {"insert on the top hidden row", -2, 8, true, true,
+         {"P..", "...", "---", "...", "G..", "R..", "#..", "R.."}},
         // Walls move like anything else.
         {"insert below a wall", 4, 5, true, true, {"...", "...", "---", "G..", "R..", "#..", "R..", "G.."}},
         // The piece at row r goes; everything above moves down; row -2 takes the kind.
         {"delete", 2, 0, true, false, {"...", "Y..", "---", "...", "...", "G..", "#..", "R.."}},
-        {"delete the bottom piece", 4, 0, true, false, {"...", "Y..", "---", "...", "...", "G..", "R..", "#.."}},
-        {"delete on the top hidden row", -2, 0, true, false, {"...", "...", "---", "...", "G..", "R..", "#..", "R.."}},
+        {"delete the bottom piece", 4, 0, true, false,
+         {"...", "Y..", "---", "...", "...", "G..", "R..", "#.."}},
+        {"delete on the top hidden row", -2, 0, true, false,
+         {"...", "...", "---", "...", "G..", "R..", "#..", "R.."}},
     };
     for (const Case& c : cases) {
         RulesPicture::Scene scene = RulesPicture::MakeScene(before);
@@ -162,16 +166,16 @@ TEST(MouseEdit, InsertModePushesTheColumnUp) {
     Click(game, PanelIndex::PaletteFirst + 2);
     game.PointAtCell(0, 5);
     game.Tap(InputButton::MouseLeft);
-    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"1.....", "3.....", "1.....", "1.....", "1.....", "1.....",
-                                                      "1.....", "1....."}));
+    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"1.....", "3.....", "1.....", "1.....",
+                                                      "1.....", "1.....", "1.....", "1....."}));
     // The right button deletes in insert mode.
     game.PointAtCell(0, 11);
     game.Hold(InputButton::MouseRight);
     game.Step();
     game.Release(InputButton::MouseRight);
     game.Step();
-    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"......", "1.....", "3.....", "1.....", "1.....", "1.....",
-                                                      "1.....", "1....."}));
+    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"......", "1.....", "3.....", "1.....",
+                                                      "1.....", "1.....", "1.....", "1....."}));
 }
 
 TEST(MouseEdit, AnEditZeroesChainAndScoreAndUndoGivesThemBack) {
@@ -197,7 +201,9 @@ TEST(MouseEdit, PaintingAGroupEnablesStepAndAuto) {
     game.Build(0);
     ApplyEdit(game.Context(), EditEvent{0, 13, true, true}, PanelIndex::PaletteFirst);
     EXPECT_FALSE(game.Enabled(PanelIndex::Step));
-    for (int32_t x : {1, 2, 3}) ApplyEdit(game.Context(), EditEvent{x, 13, true, false}, PanelIndex::PaletteFirst);
+    for (int32_t x : {1, 2, 3}) {
+        ApplyEdit(game.Context(), EditEvent{x, 13, true, false}, PanelIndex::PaletteFirst);
+    }
     EXPECT_TRUE(game.Enabled(PanelIndex::Step));
     EXPECT_TRUE(game.Enabled(PanelIndex::Auto));
     EXPECT_TRUE(game.Enabled(PanelIndex::Undo));

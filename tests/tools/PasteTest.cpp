@@ -18,7 +18,8 @@ struct Snapshot {
     explicit Snapshot(GameHarness& game)
         : Rows(game.Rows(14)), Chain(game.TheField().Chain), Score(game.TheField().Score),
           Seed(game.TheField().Seed), Queue(game.Queue()), ColourMap(game.Source().ColourMap),
-          NextIndex(game.Source().NextIndex), Current(game.Record().Current), Nodes(NodeCount(game.Record())) {}
+          NextIndex(game.Source().NextIndex), Current(game.Record().Current),
+          Nodes(NodeCount(game.Record())) {}
 
     static int NodeCount(const History& history) {
         int count = 0;
@@ -75,7 +76,8 @@ TEST(Paste, FindsTheCodeInsideTheText) {
         EXPECT_EQ(game.Rows(3), (std::vector<std::string>{"......", "1.....", "11223."})) << text;
         // Colours 0, 1 and 2 are present: the order stays as it is.
         const std::array<int32_t, 5>& map = game.Source().ColourMap;
-        EXPECT_EQ(std::vector<int32_t>(map.begin(), map.begin() + 4), (std::vector<int32_t>{4, 5, 6, 7})) << text;
+        EXPECT_EQ(std::vector<int32_t>(map.begin(), map.begin() + 4), (std::vector<int32_t>{4, 5, 6, 7}))
+            << text;
     }
 }
 
