@@ -106,6 +106,65 @@ TEST(Moving, HoldingUpRefillsTheLockDelayAndLiftsThePairToTheTopHiddenRowItMayEn
     EXPECT_EQ(game.StepAs<Moving>()->LockTimer, 60);
 }
 
+// Turns are still allowed with the budget at exactly 0, sideways moves are not; a pair that
+// locks while its turn is still animating is placed once the animation is over.
+TEST(Moving, TheSpentBudgetStopsSidewaysMovesAtZeroAndTurnsBelowZero) {
+    GameHarness game;
+    game.Build(0);
+    StartAndDeal(game);
+    // Gravity brings the pair onto the floor; each blocked fall then spends 2.
+    ASSERT_GT(game.StepUntil([&] { return game.StepAs<Moving>()->LockTimer < 60; }), 0);
+    game.Step(28);
+    ASSERT_EQ(game.StepAs<Moving>()->LockTimer, 2);
+
+    game.Tap(InputButton::RotateL);  // turns, then the blocked fall spends the rest
+    ASSERT_EQ(game.StepName(), "Moving");
+    EXPECT_EQ(game.StepAs<Moving>()->LockTimer, 0);
+    EXPECT_TRUE(game.StepAs<Moving>()->Locked);
+    EXPECT_EQ(Controlled(game).Rotation, 1);
+
+    game.Hold(InputButton::Left);
+    game.Tap(InputButton::RotateR);  // at 0: the turn back is made, Left does nothing
+    game.Release(InputButton::Left);
+    EXPECT_EQ(Controlled(game).Rotation, 0);
+    EXPECT_EQ(Controlled(game).X, 2);
+    EXPECT_EQ(game.StepAs<Moving>()->LockTimer, -2);
+
+    game.Tap(InputButton::RotateL);  // below 0: no turn
+    EXPECT_EQ(Controlled(game).Rotation, 0);
+    EXPECT_EQ(Controlled(game).RotationAnim, 6);
+    // Placed in the first costly frame with the animation over.
+    EXPECT_EQ(game.StepUntilStep("Tearing"), 6);
+    ASSERT_GT(game.StepUntilStep("Dying"), 0);
+    EXPECT_EQ(game.Rows(2), (Rows{"..4...", "..2..."}));
+}
+
+// In a well one column wide a turn cannot be made: the first press arms the flip, the
+// second swaps the pieces. A flip restarts the wait for the next fall, so flipping every
+// six frames keeps the pair at the top.
+TEST(Moving, FlippingInAWellPostponesTheAutomaticFall) {
+    GameHarness game;
+    game.Build(0);
+    game.SetRows(Rows(12, ".x.x.."));
+    StartAndDeal(game);
+    game.Tap(InputButton::RotateL);
+    EXPECT_TRUE(Controlled(game).FlipArmed);
+    EXPECT_EQ(Controlled(game).Rotation, 0);
+    game.Step(2);
+    game.Tap(InputButton::RotateL);
+    EXPECT_EQ(Controlled(game).Rotation, 2);
+    EXPECT_EQ(Controlled(game).Y, -1);
+    EXPECT_EQ(game.StepAs<Moving>()->GravityCounter, 1);
+
+    for (int press = 0; press < 40; ++press) {
+        game.Step(2);
+        game.Tap(InputButton::RotateL);
+    }
+    ASSERT_EQ(game.StepName(), "Moving");
+    EXPECT_LE(Controlled(game).Y, 0);
+    EXPECT_LT(game.StepAs<Moving>()->GravityCounter, 8);
+}
+
 // The first pair (pivot 5, other 7) turned left lies across columns 1 and 2; a stone under
 // column 1 holds the other piece, so the pivot tears off and drops one row.
 const Rows StoneUnderColumnOne = {".x...."};

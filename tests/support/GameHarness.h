@@ -11,8 +11,6 @@
 // is the field's bottom row, and rows above the visible field are the hidden rows.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -29,10 +27,12 @@
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/Surface.h"
-#include "support/Fakes.h"
 #include "tools/ControlPanel.h"
 #include "tools/EditCursor.h"
 #include "tools/History.h"
+
+// Beside this header, so that benchmarks can use the harness too.
+#include "Fakes.h"
 
 namespace Picture {
 
@@ -202,10 +202,12 @@ class GameHarness {
     }
 
     // --- time ---
-    void Step(int frames = 1) {
+    // Frames that are not drawn run the whole update with every drawing call switched off,
+    // as the frame loop does with a late frame.
+    void Step(int frames = 1, bool drawn = true) {
         for (int i = 0; i < frames; ++i) {
             Input->Sample(true, Config, Keys);
-            Display->BeginFrame(true, Game.get());
+            Display->BeginFrame(drawn, Game.get());
         }
     }
     // Steps until the condition holds after a frame; returns the frames taken, or -1 when
