@@ -39,9 +39,10 @@ Surface MakeSheet(int32_t cell) {
     for (int32_t y = 0; y < sheet.Height; ++y)
         for (int32_t x = 0; x < sheet.Width; ++x) {
             const bool transparent = (x + y) % 5 == 0;
-            sheet.At(x, y) = transparent ? TransparentColour
-                                         : Rgb(static_cast<uint32_t>(32 * (x / cell) + 8),
-                                               static_cast<uint32_t>(11 * (y / cell)), static_cast<uint32_t>(x % 256));
+            sheet.At(x, y) =
+                transparent ? TransparentColour
+                            : Rgb(static_cast<uint32_t>(32 * (x / cell) + 8),
+                                  static_cast<uint32_t>(11 * (y / cell)), static_cast<uint32_t>(x % 256));
         }
     return sheet;
 }
@@ -56,15 +57,16 @@ struct Frame {
           Panel(c.FieldWidth + 2, c.CellSize, c.CellSize),
           Cursor(c.FieldWidth, c.FieldHeight, c.CellSize) {
         BuildTransparencyMask(Sheet, Mask);
-        Display = std::make_unique<Screen>(c.CellSize, c.CellSize, c.BufferWidth, c.BufferHeight, 1, BackBuffer,
-                                           Sheet, Mask, Background);
+        Display = std::make_unique<Screen>(c.CellSize, c.CellSize, c.BufferWidth, c.BufferHeight, 1,
+                                           BackBuffer, Sheet, Mask, Background);
         // The lower two thirds full of colours and some garbage, linked; one piece falling.
         uint32_t random = 7;
         for (int32_t x = 0; x < c.FieldWidth; ++x)
             for (int32_t y = c.FieldHeight / 3; y < c.FieldHeight; ++y) {
                 random = random * 1103515245u + 12345u;
                 const uint32_t r = (random >> 16) % 9;
-                TheField.CellAt(x, y).Kind = r == 8 ? CellKind::Garbage : CellKind::FirstColour + static_cast<int32_t>(r % 4);
+                TheField.CellAt(x, y).Kind =
+                    r == 8 ? CellKind::Garbage : CellKind::FirstColour + static_cast<int32_t>(r % 4);
             }
         TheField.CellAt(0, -1).Kind = CellKind::FirstColour;
         TheField.RefreshLinks();
@@ -124,7 +126,8 @@ void ComposeFrame(benchmark::State& state, const Configuration& c) {
         frame.Compose();
         benchmark::DoNotOptimize(frame.BackBuffer.Pixels.data());
         benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         best = std::min(best, seconds);
         total += seconds;
     }

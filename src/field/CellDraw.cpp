@@ -7,8 +7,8 @@
 
 // sin(k * pi / 16) for k = 0..8, to nine decimals. The pair's turn is drawn with these
 // values, not with the library's sine, so that every offset is the same on every machine.
-const double SineSteps[9] = {0, 0.195090322, 0.382683432, 0.555570233, 0.707106781,
-                             0.831469612, 0.923879533, 0.98078528,  1};
+const double SineSteps[9] = {
+    0, 0.195090322, 0.382683432, 0.555570233, 0.707106781, 0.831469612, 0.923879533, 0.98078528, 1};
 
 // Sprite style of a landing piece for each tick of LandAnim / DropAnim: 0 at rest, 1 and 2
 // the two squashed landing sprites.

@@ -19,8 +19,11 @@ constexpr int32_t ScoreLabelRow = 9;
 // Draws with the field's origin: field cell (x, y) is screen cell (x + 1, y + 2).
 class FieldPainter {
   public:
-    explicit FieldPainter(Screen& screen) : TheScreen(screen), Ox(screen.CellWidth), Oy(2 * screen.CellHeight) {}
-    void Piece(const Cell& cell, int32_t x, int32_t y, bool hidden) { DrawCell(TheScreen, cell, Ox, Oy, x, y, hidden); }
+    explicit FieldPainter(Screen& screen)
+        : TheScreen(screen), Ox(screen.CellWidth), Oy(2 * screen.CellHeight) {}
+    void Piece(const Cell& cell, int32_t x, int32_t y, bool hidden) {
+        DrawCell(TheScreen, cell, Ox, Oy, x, y, hidden);
+    }
     void Wall(int32_t x, int32_t y) { Piece(WallCell, x, y, false); }
 
   private:

@@ -56,7 +56,8 @@ void MaskRow(uint32_t* target, const uint32_t* mask, const uint32_t* sheet, int6
         const __m128i buffer = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
         const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
         const __m128i sprite = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sheet + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i), _mm_or_si128(_mm_and_si128(buffer, keep), sprite));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_or_si128(_mm_and_si128(buffer, keep), sprite));
     }
 #endif
     for (; i < count; ++i) target[i] = (target[i] & mask[i]) | sheet[i];
@@ -76,8 +77,9 @@ void BuildTransparencyMask(Surface& sheet, Surface& mask) {
     }
 }
 
-Screen::Screen(int32_t cellWidth, int32_t cellHeight, int32_t bufferWidth, int32_t bufferHeight, int32_t scale,
-               Surface& backBuffer, Surface& spriteSheet, Surface& sheetMask, Surface& background)
+Screen::Screen(int32_t cellWidth, int32_t cellHeight, int32_t bufferWidth, int32_t bufferHeight,
+               int32_t scale, Surface& backBuffer, Surface& spriteSheet, Surface& sheetMask,
+               Surface& background)
     : CellWidth(cellWidth),
       CellHeight(cellHeight),
       BufferWidth(bufferWidth),
@@ -104,7 +106,8 @@ Screen::Screen(int32_t cellWidth, int32_t cellHeight, int32_t bufferWidth, int32
             const int64_t top = y + tileRows.Begin;
             const int64_t w = std::min(tileColumns.End - tileColumns.Begin, width - left);
             const int64_t h = std::min(tileRows.End - tileRows.Begin, height - top);
-            if (w > 0 && h > 0) CopyBlock(SpriteSheet, tileColumns.Begin, tileRows.Begin, Background, left, top, w, h);
+            if (w > 0 && h > 0)
+                CopyBlock(SpriteSheet, tileColumns.Begin, tileRows.Begin, Background, left, top, w, h);
         }
     }
 }
@@ -114,8 +117,9 @@ void Screen::BeginFrame(bool drawn, Sequence::Child* sequence) {
     if (DrawEnabled) {
         const int64_t w = std::min({static_cast<int64_t>(BufferWidth), static_cast<int64_t>(Background.Width),
                                     static_cast<int64_t>(BackBuffer.Width)});
-        const int64_t h = std::min({static_cast<int64_t>(BufferHeight), static_cast<int64_t>(Background.Height),
-                                    static_cast<int64_t>(BackBuffer.Height)});
+        const int64_t h =
+            std::min({static_cast<int64_t>(BufferHeight), static_cast<int64_t>(Background.Height),
+                      static_cast<int64_t>(BackBuffer.Height)});
         if (w > 0 && h > 0) {
             if (Background.Width == BackBuffer.Width && w == BackBuffer.Width) {
                 std::memcpy(BackBuffer.Pixels.data(), Background.Pixels.data(),
@@ -150,8 +154,10 @@ void Screen::DrawSprite(int32_t sx, int32_t sy, int32_t dx, int32_t dy, int32_t 
     const size_t sheetStride = static_cast<size_t>(SpriteSheet.Width);
     const size_t maskStride = static_cast<size_t>(SheetMask.Width);
     const size_t targetStride = static_cast<size_t>(BackBuffer.Width);
-    const uint32_t* sheet = SpriteSheet.Pixels.data() + static_cast<size_t>(top) * sheetStride + static_cast<size_t>(left);
-    const uint32_t* mask = SheetMask.Pixels.data() + static_cast<size_t>(top) * maskStride + static_cast<size_t>(left);
+    const uint32_t* sheet =
+        SpriteSheet.Pixels.data() + static_cast<size_t>(top) * sheetStride + static_cast<size_t>(left);
+    const uint32_t* mask =
+        SheetMask.Pixels.data() + static_cast<size_t>(top) * maskStride + static_cast<size_t>(left);
     uint32_t* target = BackBuffer.Pixels.data() + static_cast<size_t>(rows.Begin) * targetStride +
                        static_cast<size_t>(columns.Begin);
     for (int64_t row = rows.Begin; row < rows.End; ++row) {
@@ -167,7 +173,8 @@ void Screen::DrawChar(uint8_t character) {
         const int32_t glyph = GlyphOf(character);
         const int32_t glyphWidth = CellWidth / 2;
         const int32_t glyphHeight = CellHeight / 2;
-        const int64_t sx = 6 * static_cast<int64_t>(CellWidth) + (glyph / 32) * static_cast<int64_t>(glyphWidth);
+        const int64_t sx =
+            6 * static_cast<int64_t>(CellWidth) + (glyph / 32) * static_cast<int64_t>(glyphWidth);
         const int64_t sy = ((glyph % 32) / 2) * static_cast<int64_t>(CellHeight) + (glyph % 2) * glyphHeight;
         const int64_t dx = (TextColumn / 2) * static_cast<int64_t>(CellWidth) + (TextColumn % 2) * glyphWidth;
         const int64_t dy = static_cast<int64_t>(TextLine) * CellHeight + CellHeight / 4;

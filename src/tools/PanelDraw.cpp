@@ -55,7 +55,9 @@ void ControlPanel::Draw(Screen& screen, const PairSource& source) const {
     // The frame, in cells from the origin: a band of three rows at the top of the screen,
     // a separator above the buttons, the bottom line, a short post half a cell right of the
     // field's wall beside the far queue, and the right edge.
-    const auto wall = [&](int32_t dx, int32_t row) { DrawSheetCell(screen, OverlayColumn, WallRow, dx, y0 + row * ch); };
+    const auto wall = [&](int32_t dx, int32_t row) {
+        DrawSheetCell(screen, OverlayColumn, WallRow, dx, y0 + row * ch);
+    };
     for (const int32_t row : {-2, -1, 0, 6, 12}) {
         for (int32_t column = 2; column <= 10; ++column) wall(x0 + column * cw, row);
     }
@@ -72,8 +74,9 @@ void EditCursor::Draw(Screen& screen) const {
     // The grid's items have no sprite: only the hovered cell's overlay shows.
     for (int32_t i = 0; i < Columns; ++i) {
         for (int32_t j = 0; j < Rows; ++j) {
-            DrawPanelItem(screen, Cells[static_cast<size_t>(j) * static_cast<size_t>(Columns) + static_cast<size_t>(i)],
-                          OriginX, OriginY, i, j, false);
+            DrawPanelItem(
+                screen, Cells[static_cast<size_t>(j) * static_cast<size_t>(Columns) + static_cast<size_t>(i)],
+                OriginX, OriginY, i, j, false);
         }
     }
 }

@@ -1,10 +1,9 @@
-#include "field/CellDraw.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "field/Cell.h"
+#include "field/CellDraw.h"
 #include "field/Pair.h"
 #include "sequence/ActivePair.h"
 #include "support/TestSheet.h"
@@ -22,6 +21,7 @@ struct CellCase {
     int32_t SheetColumn, SheetRow;  // None: nothing drawn
 };
 
+// clang-format off
 const CellCase CellCases[] = {
     {"empty", CellKind::Empty, 0, 0, false, None, None},
     {"no kind at all", 9, 0, 0, false, None, None},
@@ -44,6 +44,7 @@ const CellCase CellCases[] = {
     {"last colour linked all round", 8, 15, 0, false, 4, 15},
     {"colour in a hidden row never blinks", 7, 15, 3, true, 3, 21},
 };
+// clang-format on
 
 TEST(DrawCell, ChoosesTheSpriteByKindLinksFrameAndStyle) {
     for (const CellCase& c : CellCases) {
@@ -101,11 +102,13 @@ TEST(PairAngleOffset, TurnsCounterClockwiseInTruncatedTableSteps) {
     // (ox, oy): ox to the right, oy upward, from the pivot; 16-pixel cells.
     const struct {
         int32_t Angle, Ox, Oy;
+        // clang-format off
     } cases[] = {
         {0, 0, 16},    {8, -16, 0},   {16, 0, -16},  {24, 16, 0},   {1, -3, 15},    {4, -11, 11},
         {12, -11, -11}, {20, 11, -11}, {25, 15, 3},   {-7, 15, 3},   {28, 11, 11},   {32, 0, 16},
         {-32, 0, 16},  {33, -3, 15},  {-1, 3, 15},   {-33, 3, 15},  {INT32_MIN, 0, 16},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Angle);
         int32_t ox = 99, oy = 99;
@@ -146,6 +149,7 @@ TEST(DrawPair, StylesOffsetsAndShift) {
         int32_t Shift;
         int32_t PivotColumn, PivotRow, PivotX, PivotY;
         int32_t OtherColumn, OtherRow, OtherX, OtherY;  // OtherColumn None: not drawn
+        // clang-format off
     } cases[] = {
         {"landing styles", 16, {5, 8}, 1, 5, true, true, 0, 1, 16, 92, 92, 4, 20, 92, 76},
         {"unknown styles are the unlinked sprite", 16, {5, 8}, 6, -1, true, true, 0, 1, 0, 92, 92, 4, 0, 92, 76},
@@ -158,6 +162,7 @@ TEST(DrawPair, StylesOffsetsAndShift) {
         {"only the unpinned pivot shifts", 16, {4, 5}, 0, 0, false, true, 7, 0, 0, 92, 99, 1, 0, 92, 76},
         {"only the unpinned other shifts", 16, {4, 5}, 0, 0, true, false, 7, 0, 0, 92, 92, 1, 0, 92, 83},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TestScreen screen(c.CellSize, c.CellSize);

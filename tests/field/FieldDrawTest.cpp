@@ -1,5 +1,3 @@
-#include "field/FieldDraw.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "field/Field.h"
+#include "field/FieldDraw.h"
 #include "field/PairSource.h"
 #include "sequence/ActivePair.h"
 #include "support/RulesPicture.h"
@@ -17,7 +16,9 @@ namespace {
 constexpr int32_t Cw = 16;  // every test here uses 16 x 16 cells: pixel = cell * 16
 
 // Wall sprite (5, 1) at screen cell (column, row).
-void Wall(ExpectedPicture& picture, int32_t column, int32_t row) { picture.Cell(5, 1, column, row); }
+void Wall(ExpectedPicture& picture, int32_t column, int32_t row) {
+    picture.Cell(5, 1, column, row);
+}
 
 // Replaces the dealt queue with known pairs, so the expectations can name their sprites.
 void SetQueue(PairSource& source) {
@@ -77,8 +78,8 @@ ExpectedPicture BusyFrame(const TestScreen& screen, int32_t topMode) {
     ExpectedPicture frame(screen);
     if (topMode == TopShown)
         for (int32_t column = 1; column <= 6; ++column) Wall(frame, column, 0), Wall(frame, column, 1);
-    frame.Sprite(1, 0, 128, 72);  // the next pair in the box: pivot kind 5 ...
-    frame.Sprite(2, 0, 128, 56);  // ... under its other piece, kind 6
+    frame.Sprite(1, 0, 128, 72);   // the next pair in the box: pivot kind 5 ...
+    frame.Sprite(2, 0, 128, 56);   // ... under its other piece, kind 6
     frame.Sprite(3, 0, 144, 104);  // the pair after it, a cell right and two down
     frame.Sprite(0, 0, 144, 88);
     frame.Sprite(0, 0, 48, 24);  // the pair under control
@@ -143,7 +144,8 @@ TEST(DrawField, AShortFieldContinuesItsRightWallDownToTheBoxBottom) {
     ExpectedPicture frame(screen);
     for (int32_t row = 0; row <= 10; ++row) Wall(frame, 0, row);
     for (int32_t row = 0; row <= 14; ++row) Wall(frame, 7, row);
-    for (int32_t column = 1; column <= 6; ++column) Wall(frame, column, 0), Wall(frame, column, 1), Wall(frame, column, 10);
+    for (int32_t column = 1; column <= 6; ++column)
+        Wall(frame, column, 0), Wall(frame, column, 1), Wall(frame, column, 10);
     for (const int32_t row : {0, 1, 2, 8, 14}) Wall(frame, 8, row), Wall(frame, 9, row);
     frame.Text(22, 3, "   0");
     frame.Cell(5, 8, 13, 3);
@@ -157,11 +159,13 @@ TEST(DrawField, CountersShowFourAndSevenPlacesWithTheLastDigitAlways) {
         int32_t Chain, Score;
         const char* ChainShown;
         const char* ScoreShown;
+        // clang-format off
     } cases[] = {
         {0, 0, "   0", "      0"},          {7, 5, "   7", "      5"},
         {10, 1205, "  10", "   1205"},      {1234, 9999999, "1234", "9999999"},
         {12345, 10000000, "2345", "9999999"}, {100, INT32_MAX, " 100", "9999999"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ChainShown) + "|" + c.ScoreShown);
         TestScreen screen;
@@ -186,19 +190,23 @@ TEST(DrawNextPairs, SlidingPairsPassUnderTheBoxAndAnEmptyHeadIsSkipped) {
         const char* Name;
         bool HeadPresent;
         int32_t HeadYOffset, SecondXOffset;
+        // clang-format off
     } cases[] = {
         {"at rest", true, 0, 0},
         {"head rising into the box top", true, -5, 0},
         {"second sliding left", true, 0, -3},
         {"head taken", false, 0, 0},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TestScreen screen;
         Field field(6, 12, true, 1, 4, 4, 1);
         SetQueue(*field.Source);
-        if (c.HeadPresent) field.Source->Queue[0]->YOffset = c.HeadYOffset;
-        else field.Source->Queue[0].reset();
+        if (c.HeadPresent)
+            field.Source->Queue[0]->YOffset = c.HeadYOffset;
+        else
+            field.Source->Queue[0].reset();
         field.Source->Queue[1]->XOffset = c.SecondXOffset;
         DrawField(*screen, field);
 

@@ -1,11 +1,10 @@
-#include "shell/Screen.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
 #include "sequence/GameContext.h"
+#include "shell/Screen.h"
 #include "support/TestSheet.h"
 
 namespace {
@@ -15,7 +14,8 @@ TEST(TransparencyMask, MagentaBecomesBlackWithAWhiteMaskAndEverythingElseStays) 
     sheet.Pixels = {TransparentColour, Rgb(254, 0, 255), Rgb(255, 0, 254), Rgb(12, 34, 56)};
     Surface mask;
     BuildTransparencyMask(sheet, mask);
-    EXPECT_EQ(sheet.Pixels, (std::vector<uint32_t>{Black, Rgb(254, 0, 255), Rgb(255, 0, 254), Rgb(12, 34, 56)}));
+    EXPECT_EQ(sheet.Pixels,
+              (std::vector<uint32_t>{Black, Rgb(254, 0, 255), Rgb(255, 0, 254), Rgb(12, 34, 56)}));
     EXPECT_EQ(mask.Pixels, (std::vector<uint32_t>{White, Black, Black, Black}));
     EXPECT_EQ(mask.Width, 4);
     EXPECT_EQ(mask.Height, 1);
@@ -98,6 +98,7 @@ struct SpriteCase {
 };
 
 // The sheet is 112 x 352 pixels and the buffer 320 x 240.
+// clang-format off
 const SpriteCase SpriteCases[] = {
     {"whole cell inside", 32, 48, 40, 50, 16, 16, true},
     {"odd size, odd place", 3, 5, 7, 9, 11, 13, true},
@@ -120,6 +121,7 @@ const SpriteCase SpriteCases[] = {
     {"far off the other way", 16, 16, INT32_MIN, INT32_MAX, 16, 16, false},
     {"the whole sheet over the buffer", 0, 0, -20, -50, 112, 352, true},
 };
+// clang-format on
 
 TEST(DrawSprite, CopiesExactlyTheInsideOfWhollyValidSourcesAndNothingElse) {
     for (const SpriteCase& c : SpriteCases) {
@@ -152,10 +154,12 @@ TEST(DrawSprite, DrawsNothingWhileDrawingIsOff) {
 
 TEST(DrawChar, MapsEveryByteToItsGlyphAndAdvancesOneHalfCell) {
     // Each byte and the glyph it must show ('?' for bytes the font lacks).
+    // clang-format off
     const std::pair<uint8_t, char> cases[] = {
         {'A', 'A'}, {'a', 'A'}, {'z', 'Z'}, {'0', '0'}, {'!', '!'}, {'_', '_'}, {'\t', '\t'},
         {0x7B, '?'}, {0x60, '?'}, {0x80, '?'}, {0xFF, '?'}, {0x01, '?'}, {'\n', '?'},
     };
+    // clang-format on
     for (const auto& [byte, glyph] : cases) {
         SCOPED_TRACE(static_cast<int>(byte));
         TestScreen screen;
@@ -217,11 +221,13 @@ TEST(DrawNumber, FillsExactlyTheGivenPlacesRightAlignedWithBlankLeadingZeros) {
         int64_t Value;
         int32_t Digits;
         const char* Shown;
+        // clang-format off
     } cases[] = {
         {1205, 6, "  1205"}, {0, 3, "   "},      {12345, 3, "345"},  {105, 3, "105"},
         {7, 1, "7"},         {1000, 4, "1000"}, {10000, 4, "0000"}, {9999999, 6, "999999"},
         {5, 0, ""},          {5, -3, ""},       {42, 25, "                       42"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Shown);
         TestScreen screen(8, 8, 240, 16);

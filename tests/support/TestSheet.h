@@ -24,7 +24,9 @@
 
 namespace TestSheet {
 
-inline bool IsTransparentPixel(int32_t px, int32_t py) { return (px + 2 * py) % 7 == 3; }
+inline bool IsTransparentPixel(int32_t px, int32_t py) {
+    return (px + 2 * py) % 7 == 3;
+}
 
 // The raw colour of sheet pixel (x, y) before the mask is built, for cells of cw x ch.
 inline uint32_t RawColour(int32_t x, int32_t y, int32_t cw, int32_t ch) {
@@ -54,7 +56,8 @@ inline std::string Describe(uint32_t colour, int32_t cw) {
     const uint32_t r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
     out << "0x" << std::hex << colour << std::dec;
     if (r >= 0x10 && (r - 0x10) % 0x20 == 0 && g % 11 == 0)
-        out << " (sheet cell " << (r - 0x10) / 0x20 << "," << g / 11 << " pixel " << b % cw << "," << b / cw << ")";
+        out << " (sheet cell " << (r - 0x10) / 0x20 << "," << g / 11 << " pixel " << b % cw << "," << b / cw
+            << ")";
     return out.str();
 }
 
@@ -68,7 +71,8 @@ struct TestScreen {
           Sheet(TestSheet::MakeRawSheet(sheetColumns, sheetRows, cw, ch)),
           Background(bufferWidth, bufferHeight) {
         BuildTransparencyMask(Sheet, Mask);
-        Display = std::make_unique<Screen>(cw, ch, bufferWidth, bufferHeight, 1, BackBuffer, Sheet, Mask, Background);
+        Display = std::make_unique<Screen>(cw, ch, bufferWidth, bufferHeight, 1, BackBuffer, Sheet, Mask,
+                                           Background);
         Display->BeginFrame(true, nullptr);
     }
     Screen& operator*() { return *Display; }
@@ -86,15 +90,17 @@ class ExpectedPicture {
   public:
     // Starts from the tiled background: sheet cell (5, 0), transparent pixels black, or
     // black where the sheet has no such cell.
-    ExpectedPicture(const TestScreen& screen) : ExpectedPicture(screen.Display->CellWidth, screen.Display->CellHeight,
-                                                                screen.BackBuffer.Width, screen.BackBuffer.Height,
-                                                                screen.Sheet.Width, screen.Sheet.Height) {}
-    ExpectedPicture(int32_t cw, int32_t ch, int32_t width, int32_t height, int32_t sheetWidth, int32_t sheetHeight)
+    ExpectedPicture(const TestScreen& screen)
+        : ExpectedPicture(screen.Display->CellWidth, screen.Display->CellHeight, screen.BackBuffer.Width,
+                          screen.BackBuffer.Height, screen.Sheet.Width, screen.Sheet.Height) {}
+    ExpectedPicture(int32_t cw, int32_t ch, int32_t width, int32_t height, int32_t sheetWidth,
+                    int32_t sheetHeight)
         : Cw(cw), Ch(ch), SheetWidth(sheetWidth), SheetHeight(sheetHeight), Picture(width, height) {
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x) {
                 const int32_t sx = 5 * cw + x % cw, sy = y % ch;
-                if (5 * cw + cw <= sheetWidth && ch <= sheetHeight) Picture.At(x, y) = TestSheet::KeyedColour(sx, sy, cw, ch);
+                if (5 * cw + cw <= sheetWidth && ch <= sheetHeight)
+                    Picture.At(x, y) = TestSheet::KeyedColour(sx, sy, cw, ch);
             }
     }
 
@@ -136,15 +142,17 @@ class ExpectedPicture {
 inline testing::AssertionResult SameRegion(const Surface& actual, const ExpectedPicture& expected, int32_t x0,
                                            int32_t y0, int32_t x1, int32_t y1) {
     const Surface& want = expected.Picture;
-    if (actual.Width != want.Width || actual.Height != want.Height) return testing::AssertionFailure() << "size differs";
+    if (actual.Width != want.Width || actual.Height != want.Height)
+        return testing::AssertionFailure() << "size differs";
     int wrong = 0;
     std::ostringstream first;
     for (int32_t y = std::max(y0, 0); y < std::min(y1, want.Height); ++y)
         for (int32_t x = std::max(x0, 0); x < std::min(x1, want.Width); ++x)
             if (actual.At(x, y) != want.At(x, y)) {
                 if (wrong++ == 0)
-                    first << "pixel (" << x << ", " << y << ") is " << TestSheet::Describe(actual.At(x, y), expected.Cw)
-                          << ", expected " << TestSheet::Describe(want.At(x, y), expected.Cw);
+                    first << "pixel (" << x << ", " << y << ") is "
+                          << TestSheet::Describe(actual.At(x, y), expected.Cw) << ", expected "
+                          << TestSheet::Describe(want.At(x, y), expected.Cw);
             }
     if (wrong == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << wrong << " pixels differ; first: " << first.str();

@@ -38,12 +38,14 @@ TEST(DrawPanelItem, TextItemsShowTheMarkerWhenHoveredAndIgnoreTheHighlight) {
         PanelItem Item;
         bool Highlighted;
         const char* Shown;  // null: nothing drawn
+        // clang-format off
     } cases[] = {
         {"resting", TextItem("STOP", false), false, " STOP"},
         {"hovered", TextItem("STOP", true), false, "\tSTOP"},
         {"highlight has no effect", TextItem("Redo", false), true, " REDO"},
         {"disabled but hovered", TextItem("UNDO", true, false), false, nullptr},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TestScreen screen;
@@ -64,6 +66,7 @@ TEST(DrawPanelItem, SpriteItemsLayTheHoverThenTheSelectionOverlayOverTheirPictur
         PanelItem Item;
         bool Highlighted;
         bool Picture, Hover, Selection;
+        // clang-format off
     } cases[] = {
         {"plain", SpriteItem(2, 0, false), false, true, false, false},
         {"hovered", SpriteItem(2, 0, true), false, true, true, false},
@@ -72,6 +75,7 @@ TEST(DrawPanelItem, SpriteItemsLayTheHoverThenTheSelectionOverlayOverTheirPictur
         {"no picture, hovered", SpriteItem(None, 0, true), false, false, true, false},
         {"no picture, resting", SpriteItem(None, 0, false), false, false, false, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TestScreen screen;
