@@ -2,6 +2,7 @@
 // next pair or ends the game. Every timing is counted in frames.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,24 @@ TEST(PlaySteps, AutoResolvesAChainWithItsScoresAndStopsOnceSettled) {
     game.ClickPanel(PanelIndex::Undo);
     EXPECT_EQ(game.Rows(6), ChainOfTwo);
     EXPECT_EQ(game.Record().Current, game.Record().Root.get());
+}
+
+// The score stops at the 32-bit maximum; the history keeps only what was really added, so
+// an undo gives back the score from before.
+TEST(PlaySteps, AnErasureNearTheScoreLimitAddsOnlyWhatFits) {
+    GameHarness game;
+    game.Build(0);
+    game.SetRows({"1111.."});
+    const int32_t before = std::numeric_limits<int32_t>::max() - 10;
+    game.TheField().Score = before;
+    game.ClickPanel(PanelIndex::Auto);
+    ASSERT_GT(game.StepUntilStep("Waiting"), 0);
+    EXPECT_EQ(game.TheField().Score, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(game.Record().Current->ScoreDelta, 10);
+
+    game.ClickPanel(PanelIndex::Undo);
+    EXPECT_EQ(game.TheField().Score, before);
+    EXPECT_EQ(game.Rows(1), Rows{"1111.."});
 }
 
 TEST(PlaySteps, AppearingRaisesTheNextPairForFourteenUpdatesAndDealsItInTheFifteenth) {
