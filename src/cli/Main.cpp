@@ -43,12 +43,15 @@ int main(int argc, char** argv) {
 
     FieldOptions field;
     bool summary = false;
-    std::vector<std::string> codes;
     CLI::App* resolve = app.add_subcommand(
-        "resolve", "Resolve positions the way repeated STEP clicks do and report every fall and erasure.");
+        "resolve", "Resolve positions the way repeated STEP clicks do and report every fall and erasure.\n"
+                   "Arguments: [CODE ...], field codes; with none, codes are read from\n"
+                   "standard input, one per line.");
     AddFieldOptions(*resolve, field);
     resolve->add_flag("--summary", summary, "print only the total line of each position");
-    resolve->add_option("CODE", codes, "field codes; with none, codes are read from standard input, one per line");
+    // The codes are taken from the words left over: an option of CLI11 would read a text in
+    // brackets as a list of values.
+    resolve->allow_extras();
     resolve->footer("Example:\n  morv-cli resolve '[AIAAJSYg]'\n  morv-cli resolve --summary < positions.txt\n"
                     "Prints per position 'fall' or 'erase chain=N erased=N points=N' per step, then\n"
                     "'total chains=N score=N final=[CODE]'. A code that does not decode prints\n"
@@ -103,6 +106,11 @@ int main(int argc, char** argv) {
             std::string orderError;
             if (!CheckOrder(pairs, orderError)) throw CLI::ValidationError("--order", orderError);
         }
+        if (resolve->parsed()) {
+            for (const std::string& word : resolve->remaining()) {
+                if (word.size() > 1 && word[0] == '-' && word[1] == '-') throw CLI::ExtrasError({word});
+            }
+        }
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
@@ -114,7 +122,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (resolve->parsed()) return RunResolve(field, summary, codes, std::cin, std::cout);
+    if (resolve->parsed()) return RunResolve(field, summary, resolve->remaining(), std::cin, std::cout);
     if (show->parsed()) return RunShow(field, code, std::cout, std::cerr);
     if (encode->parsed()) return RunEncode(field, std::cin, std::cout, std::cerr);
     if (pairCommand->parsed()) return RunPairs(pairs, std::cout);
