@@ -44,7 +44,8 @@ inline std::string ParseArtOptions(int argc, const char* const* argv, ArtOptions
             int32_t size = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
             if (error != std::errc() || end != value.data() + value.size() || size < 1 || size > 128) {
-                return std::string(name) + " takes a whole number from 1 to 128, not \"" + std::string(value) + "\"";
+                return std::string(name) + " takes a whole number from 1 to 128, not \"" +
+                       std::string(value) + "\"";
             }
             (name == "--cell-width" ? options.CellWidth : options.CellHeight) = size;
         } else if (name == "--out") {

@@ -55,9 +55,9 @@ inline std::optional<Colour> SampleStone(const Lens& lens, Vec2 p) {
     if (d > 0) return std::nullopt;
     if (-d < lens.Line(0.7)) return FromRgb(0x2E2720);
     Colour face = FromRgb(0x8E8070) + Colour{1, 1, 1} * (9.0 * Grain(p));
-    const double crack = std::min({SegmentDistance(p, {3.5, 2.5}, {6.5, 6.5}), SegmentDistance(p, {6.5, 6.5}, {5.5, 10.5}),
-                                   SegmentDistance(p, {6.5, 6.5}, {10.0, 7.5}),
-                                   SegmentDistance(p, {11.0, 10.0}, {13.0, 13.5})});
+    const double crack = std::min(
+        {SegmentDistance(p, {3.5, 2.5}, {6.5, 6.5}), SegmentDistance(p, {6.5, 6.5}, {5.5, 10.5}),
+         SegmentDistance(p, {6.5, 6.5}, {10.0, 7.5}), SegmentDistance(p, {11.0, 10.0}, {13.0, 13.5})});
     if (crack < lens.Line(0.45)) face = FromRgb(0x40362C);
     return Lit(face, BulgeNormal(distance, p, 2.6), 0.45, 0.2);
 }
@@ -96,6 +96,7 @@ inline std::optional<Colour> SampleToggle(bool on, const Lens& lens, Vec2 p) {
 // the unit of the number before it.
 using LabelPicture = std::array<std::string_view, 16>;
 
+// clang-format off
 inline constexpr LabelPicture InsertLettering = {
     "................", "................", "................", "................",
     "................", "................", "..XXX.X..X..XX..", "...X..XX.X.X....",
@@ -116,14 +117,15 @@ inline constexpr LabelPicture ScoreLabel = {
     ".XX...X...X.....", ".X....X....X....", ".X....X..XX.....", "................",
     "................", "................", "................", "................",
 };
+// clang-format on
 
 // Lays a label picture over the sprite of w x h at (left, top). The picture is scaled as
 // two glyphs side by side on a line of text would be: its rows 4 to 11 are the glyph rows
 // of the line, and each half of its width is one glyph's columns. lit gives the colour of
 // picture row y.
 template <class RowColour>
-void PaintLettering(Surface& sheet, int32_t left, int32_t top, int32_t w, int32_t h, const LabelPicture& picture,
-                    const RowColour& lit) {
+void PaintLettering(Surface& sheet, int32_t left, int32_t top, int32_t w, int32_t h,
+                    const LabelPicture& picture, const RowColour& lit) {
     const GlyphAxis columns = GlyphColumns(w / 2);
     const GlyphAxis rows = GlyphRows(h / 2);
     const int32_t lineTop = h / 4;

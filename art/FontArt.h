@@ -20,6 +20,7 @@ inline constexpr int GlyphDesignSize = 8;
 // Eight bands of eight glyphs, seven rows each; in a band, glyphs are 7 characters wide and
 // one apart. Glyph 0 is the marker before a hovered button, glyph g > 0 the character
 // 0x20 + g.
+// clang-format off
 inline constexpr std::array<std::string_view, 56> FontPicture = {
     // marker  !       "       #       $       %       &       '
     "X...... ..XX... XX.XX.. .XX.XX. ..XX... XX...X. .XXX... ..XX...",
@@ -86,11 +87,13 @@ inline constexpr std::array<std::string_view, 56> FontPicture = {
     "XX...XX ..XX... .XX.... .XX.... .....XX ...XX.. ....... .......",
     "XX...XX ..XX... XXXXXXX .XXXX.. ......X .XXXX.. ....... XXXXXXX",
 };
+// clang-format on
 
 // Whether pixel (x, y) of the 8 x 8 design of glyph g is lit.
 inline bool GlyphPixel(int glyph, int x, int y) {
     if (glyph < 0 || glyph >= GlyphCount || x < 0 || x >= 7 || y < 0 || y >= 7) return false;
-    return FontPicture[static_cast<size_t>((glyph / 8) * 7 + y)][static_cast<size_t>((glyph % 8) * 8 + x)] == 'X';
+    return FontPicture[static_cast<size_t>((glyph / 8) * 7 + y)][static_cast<size_t>((glyph % 8) * 8 + x)] ==
+           'X';
 }
 
 // Text is a pale cream, lighter at the top; the marker is the highlight colour of the
@@ -110,7 +113,8 @@ struct GlyphAxis {
         std::array<int32_t, 8> count{};
         if (n >= GlyphDesignSize) {
             count.fill(n / GlyphDesignSize);
-            for (int32_t i = 0; i < n % GlyphDesignSize; ++i) ++count[static_cast<size_t>(growOrder[static_cast<size_t>(i)])];
+            for (int32_t i = 0; i < n % GlyphDesignSize; ++i)
+                ++count[static_cast<size_t>(growOrder[static_cast<size_t>(i)])];
         } else {
             count.fill(1);
             for (int32_t i = 0; i < GlyphDesignSize - std::max(n, 0); ++i) {
@@ -125,8 +129,12 @@ struct GlyphAxis {
     std::vector<int> Design;
 };
 
-inline GlyphAxis GlyphColumns(int32_t width) { return GlyphAxis(width, {7, 3, 0, 6, 1, 5, 2, 4}, {7, 3, 1, 5, 2, 4, 6, 0}); }
-inline GlyphAxis GlyphRows(int32_t height) { return GlyphAxis(height, {7, 3, 0, 6, 1, 5, 2, 4}, {7, 1, 5, 2, 4, 3, 6, 0}); }
+inline GlyphAxis GlyphColumns(int32_t width) {
+    return GlyphAxis(width, {7, 3, 0, 6, 1, 5, 2, 4}, {7, 3, 1, 5, 2, 4, 6, 0});
+}
+inline GlyphAxis GlyphRows(int32_t height) {
+    return GlyphAxis(height, {7, 3, 0, 6, 1, 5, 2, 4}, {7, 1, 5, 2, 4, 3, 6, 0});
+}
 
 // Paints glyph g into the w x h box at (left, top) of the sheet, clear where it is unlit.
 inline void PaintGlyph(Surface& sheet, int glyph, int32_t left, int32_t top, int32_t w, int32_t h) {

@@ -35,7 +35,8 @@ inline ArgbImage DrawIcon(int32_t size) {
         PaintOver(icon, size * 0.62, size * 0.02, sparkSide, [](Vec2 p) -> std::optional<Colour> {
             const double ax = std::abs(p.X - 8.0) / 7.5;
             const double ay = std::abs(p.Y - 8.0) / 7.5;
-            if (std::sqrt(ax) + std::sqrt(ay) <= 1.0) return Mix(FromRgb(0xFFF6C8), FromRgb(0xFFC234), ax + ay);
+            if (std::sqrt(ax) + std::sqrt(ay) <= 1.0)
+                return Mix(FromRgb(0xFFF6C8), FromRgb(0xFFC234), ax + ay);
             return std::nullopt;
         });
     }

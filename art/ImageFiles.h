@@ -23,8 +23,12 @@ struct ArgbImage {
     ArgbImage(int32_t width, int32_t height)
         : Width(width), Height(height), Pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {}
 
-    uint32_t& At(int32_t x, int32_t y) { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
-    uint32_t At(int32_t x, int32_t y) const { return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
+    uint32_t& At(int32_t x, int32_t y) {
+        return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+    }
+    uint32_t At(int32_t x, int32_t y) const {
+        return Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+    }
 
     int32_t Width = 0;
     int32_t Height = 0;
@@ -61,7 +65,7 @@ inline void PutInfoHeader(Bytes& out, int32_t width, int32_t declaredHeight, int
     PutLittle32(out, 40);
     PutLittle32(out, static_cast<uint32_t>(width));
     PutLittle32(out, static_cast<uint32_t>(declaredHeight));  // positive: rows bottom-up
-    PutLittle16(out, 1);                                       // planes
+    PutLittle16(out, 1);                                      // planes
     PutLittle16(out, static_cast<uint32_t>(bitsPerPixel));
     PutLittle32(out, compression);
     PutLittle32(out, imageBytes);
@@ -137,7 +141,8 @@ inline Bytes EncodeBmp32(const ArgbImage& image) {
     Detail::PutLittle32(out, 0x0000FF00u);  // green
     Detail::PutLittle32(out, 0x000000FFu);  // blue
     Detail::PutLittle32(out, 0xFF000000u);  // alpha
-    Detail::PutLittle32(out, 0x73524742u);  // colour space "sRGB"; the endpoints and gammas that follow are unused
+    Detail::PutLittle32(out,
+                        0x73524742u);  // colour space "sRGB"; the endpoints and gammas that follow are unused
     out.resize(out.size() + 36 + 12, 0);
     Detail::PutBgraRows(out, image);
     return out;
@@ -149,15 +154,18 @@ inline Bytes EncodeIco(const std::vector<ArgbImage>& images) {
     std::vector<Bytes> bodies;
     for (const ArgbImage& image : images) {
         const uint32_t maskRowBytes = Detail::PaddedRowBytes(image.Width, 1);
-        const uint32_t colourBytes = 4u * static_cast<uint32_t>(image.Width) * static_cast<uint32_t>(image.Height);
+        const uint32_t colourBytes =
+            4u * static_cast<uint32_t>(image.Width) * static_cast<uint32_t>(image.Height);
         const uint32_t maskBytes = maskRowBytes * static_cast<uint32_t>(image.Height);
         Bytes body;
-        Detail::PutInfoHeader(body, image.Width, 2 * image.Height, 32, Detail::NoCompression, colourBytes + maskBytes);
+        Detail::PutInfoHeader(body, image.Width, 2 * image.Height, 32, Detail::NoCompression,
+                              colourBytes + maskBytes);
         Detail::PutBgraRows(body, image);
         for (int32_t y = image.Height - 1; y >= 0; --y) {
             Bytes row(maskRowBytes, 0);
             for (int32_t x = 0; x < image.Width; ++x) {
-                if ((image.At(x, y) >> 24) == 0) row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+                if ((image.At(x, y) >> 24) == 0)
+                    row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
             }
             body.insert(body.end(), row.begin(), row.end());
         }

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
         const Art::Bytes ico = Art::EncodeIco({Art::DrawIcon(48), Art::DrawIcon(32), Art::DrawIcon(16)});
         written = Write(options.IcoPath, ico) && written;
     }
-    if (!options.PngPath.empty()) written = Write(options.PngPath, Art::EncodePng(Art::DrawIcon(48))) && written;
+    if (!options.PngPath.empty())
+        written = Write(options.PngPath, Art::EncodePng(Art::DrawIcon(48))) && written;
     if (!options.PreviewPath.empty()) {
         const Surface preview = Art::ComposePreview(sheet, options.CellWidth, options.CellHeight);
         written = Write(options.PreviewPath, Art::EncodeBmp24(preview)) && written;

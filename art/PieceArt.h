@@ -57,7 +57,9 @@ inline constexpr double NeckFillet = 2.5;
 // the two sprites meet without a seam.
 inline double LinkedBodyDistance(int links, Vec2 p) {
     double d = CircleDistance(p, PieceCentre, PieceRadius);
-    const auto neck = [&](Vec2 centre, Vec2 half) { d = SmoothMin(d, BoxDistance(p, centre, half), NeckFillet); };
+    const auto neck = [&](Vec2 centre, Vec2 half) {
+        d = SmoothMin(d, BoxDistance(p, centre, half), NeckFillet);
+    };
     if (links & LinkAbove) neck({8, 0}, {NeckHalfWidth, 8});
     if (links & LinkBelow) neck({8, 16}, {NeckHalfWidth, 8});
     if (links & LinkLeft) neck({0, 8}, {8, NeckHalfWidth});
@@ -99,7 +101,8 @@ inline bool MarkCovers(Mark mark, Vec2 q, double line) {
 
 // A shaded body of the given outline: dark rim, lit round surface, the mark in the middle.
 template <class Distance>
-std::optional<Colour> SampleBody(const PieceStyle& style, const Distance& distance, const Lens& lens, Vec2 p) {
+std::optional<Colour> SampleBody(const PieceStyle& style, const Distance& distance, const Lens& lens,
+                                 Vec2 p) {
     const double d = distance(p);
     if (d > 0) return std::nullopt;
     if (-d < lens.Line(0.7)) return style.Body * 0.3;
@@ -114,7 +117,8 @@ std::optional<Colour> SampleBody(const PieceStyle& style, const Distance& distan
 }
 
 inline std::optional<Colour> SampleColourPiece(const PieceStyle& style, int links, const Lens& lens, Vec2 p) {
-    return SampleBody(style, [links](Vec2 q) { return LinkedBodyDistance(links, q); }, lens, p);
+    return SampleBody(
+        style, [links](Vec2 q) { return LinkedBodyDistance(links, q); }, lens, p);
 }
 
 inline std::optional<Colour> SampleGarbage(const Lens& lens, Vec2 p) {
@@ -138,7 +142,8 @@ inline std::optional<Colour> SampleSquash(const PieceStyle& style, bool garbage,
 
 // The erase animation: 3 the piece swells and flashes, 4 it bursts into a broken ring,
 // 5 only four sparks are left.
-inline std::optional<Colour> SampleErase(const PieceStyle& style, bool garbage, int frame, const Lens& lens, Vec2 p) {
+inline std::optional<Colour> SampleErase(const PieceStyle& style, bool garbage, int frame, const Lens& lens,
+                                         Vec2 p) {
     const Vec2 q = p - PieceCentre;
     if (frame == 3) {
         const Vec2 swollen{PieceCentre.X + q.X / 1.07, PieceCentre.Y + q.Y / 1.07};

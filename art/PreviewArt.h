@@ -16,27 +16,58 @@ namespace Art {
 
 namespace PreviewDetail {
 
-// Field rows -2 to 11 of the mock, columns 0 to 5. R G B Y V are the colours, o garbage,
-// # stone, W wall; a digit after nothing marks no animation. Lower case colours are drawn
-// with the animation frame given in the frame picture below.
+// Field rows -2 to 11 of the mock (the first two are the hidden rows), columns 0 to 5, and
+// each cell's animation frame. R G B Y V are the colours, o garbage, # stone;
+// frame '.' is at rest, linked to the same colours at rest beside it; 1, 2 land; 3 to 5 erase.
+// clang-format off
 inline constexpr std::array<std::string_view, 14> Field = {
-    "..Y...", ".YV...", "......", "......", "......", "......", "......", "..G...", "..G..#",
-    "R.BB.#", "RRBYoo", "GGRYYo", "GVRRYB", "VVVRBB",
+    "..Y...",
+    ".YV...",
+    "......",
+    "......",
+    "......",
+    "......",
+    "......",
+    "..G...",
+    "..G..#",
+    "R.BB.#",
+    "RRBYoo",
+    "GGRYYo",
+    "GVRRYB",
+    "VVVRBB",
 };
-// Frame per cell: '.' rest; 1, 2 landing squash; 3, 4, 5 erase.
 inline constexpr std::array<std::string_view, 14> Frames = {
-    "......", "......", "......", "......", "......", "......", "......", "..2...", "..1...",
-    "......", "......", "......", "......", "333...",
+    "......",
+    "......",
+    "......",
+    "......",
+    "......",
+    "......",
+    "......",
+    "..2...",
+    "..1...",
+    "......",
+    "......",
+    "......",
+    "......",
+    "333...",
 };
+// clang-format on
 
 inline int ColourColumn(char c) {
     switch (c) {
-        case 'R': return 0;
-        case 'G': return 1;
-        case 'B': return 2;
-        case 'Y': return 3;
-        case 'V': return 4;
-        default: return -1;
+        case 'R':
+            return 0;
+        case 'G':
+            return 1;
+        case 'B':
+            return 2;
+        case 'Y':
+            return 3;
+        case 'V':
+            return 4;
+        default:
+            return -1;
     }
 }
 

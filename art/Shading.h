@@ -2,7 +2,7 @@
 // of a sprite from a function of the point. Every sprite is designed in a cell of 16 x 16
 // design units, whatever its size in pixels, so the same art serves every cell size.
 //
-// Only + - * / and sqrt are used on doubles, which IEEE arithmetic gives alike on every
+// Only + - * /, sqrt and floor are used on doubles, which IEEE arithmetic gives alike on every
 // compiler, so the checked-in icon files can be compared byte for byte with fresh ones.
 #pragma once
 
@@ -30,10 +30,18 @@ inline constexpr Colour FromRgb(uint32_t rgb) {
     return {static_cast<double>((rgb >> 16) & 0xFFu), static_cast<double>((rgb >> 8) & 0xFFu),
             static_cast<double>(rgb & 0xFFu)};
 }
-inline Colour operator*(Colour c, double k) { return {c.R * k, c.G * k, c.B * k}; }
-inline Colour operator+(Colour a, Colour b) { return {a.R + b.R, a.G + b.G, a.B + b.B}; }
-inline Colour Mix(Colour a, Colour b, double t) { return a * (1.0 - t) + b * t; }
-inline double Lightness(Colour c) { return 0.299 * c.R + 0.587 * c.G + 0.114 * c.B; }
+inline Colour operator*(Colour c, double k) {
+    return {c.R * k, c.G * k, c.B * k};
+}
+inline Colour operator+(Colour a, Colour b) {
+    return {a.R + b.R, a.G + b.G, a.B + b.B};
+}
+inline Colour Mix(Colour a, Colour b, double t) {
+    return a * (1.0 - t) + b * t;
+}
+inline double Lightness(Colour c) {
+    return 0.299 * c.R + 0.587 * c.G + 0.114 * c.B;
+}
 
 inline constexpr Colour WhiteLight = {255, 255, 255};
 
@@ -49,12 +57,20 @@ struct Vec2 {
     double X = 0;
     double Y = 0;
 };
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.X - b.X, a.Y - b.Y}; }
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.X + b.X, a.Y + b.Y}; }
-inline double Length(Vec2 v) { return std::sqrt(v.X * v.X + v.Y * v.Y); }
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+    return {a.X - b.X, a.Y - b.Y};
+}
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+    return {a.X + b.X, a.Y + b.Y};
+}
+inline double Length(Vec2 v) {
+    return std::sqrt(v.X * v.X + v.Y * v.Y);
+}
 
 // Signed distances in design units: negative inside, positive outside.
-inline double CircleDistance(Vec2 p, Vec2 centre, double radius) { return Length(p - centre) - radius; }
+inline double CircleDistance(Vec2 p, Vec2 centre, double radius) {
+    return Length(p - centre) - radius;
+}
 
 // A box of the given half sizes whose corners are rounded by corner units.
 inline double BoxDistance(Vec2 p, Vec2 centre, Vec2 half, double corner = 0.0) {
@@ -87,11 +103,15 @@ inline Vec3 Normalised(Vec3 v) {
     const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
     return {v.X / length, v.Y / length, v.Z / length};
 }
-inline double Dot(Vec3 a, Vec3 b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+inline double Dot(Vec3 a, Vec3 b) {
+    return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
+}
 
 // The one light: from the upper left and in front; x right, y down the screen, z toward
 // the viewer.
-inline Vec3 LightDirection() { return Normalised({-0.5, -0.75, 0.85}); }
+inline Vec3 LightDirection() {
+    return Normalised({-0.5, -0.75, 0.85});
+}
 
 // Diffuse and a tight highlight on a surface of the given normal. ambient is the share of
 // the colour in full shadow; shine the strength of the white highlight.
@@ -132,7 +152,9 @@ struct Lens {
 
 // Subsamples per pixel side: fine for the usual cell sizes, coarser for the giant ones
 // whose pixels are small against the art anyway.
-inline int SubsamplesFor(int32_t width, int32_t height) { return std::max(width, height) <= 32 ? 4 : 2; }
+inline int SubsamplesFor(int32_t width, int32_t height) {
+    return std::max(width, height) <= 32 ? 4 : 2;
+}
 
 // Paints one w x h sprite whose top-left pixel is (left, top) of the sheet from a sampler
 // of design points (nullopt: clear). A pixel is drawn when at least half of its subsamples
@@ -157,7 +179,8 @@ void PaintSprite(Surface& sheet, int32_t left, int32_t top, int32_t w, int32_t h
                     }
                 }
             }
-            sheet.At(left + x, top + y) = 2 * covered >= n * n ? Pack(sum * (1.0 / covered)) : TransparentColour;
+            sheet.At(left + x, top + y) =
+                2 * covered >= n * n ? Pack(sum * (1.0 / covered)) : TransparentColour;
         }
     }
 }
@@ -175,7 +198,8 @@ void PaintOver(ArgbImage& image, double left, double top, double side, const Sam
             int covered = 0;
             for (int j = 0; j < n; ++j) {
                 for (int i = 0; i < n; ++i) {
-                    const Vec2 p{(x + (i + 0.5) / n - left) * unitsPerPixel, (y + (j + 0.5) / n - top) * unitsPerPixel};
+                    const Vec2 p{(x + (i + 0.5) / n - left) * unitsPerPixel,
+                                 (y + (j + 0.5) / n - top) * unitsPerPixel};
                     if (const std::optional<Colour> c = sample(p)) {
                         sum = sum + *c;
                         ++covered;

@@ -41,8 +41,12 @@ inline constexpr int32_t AnimationRowBase = 15;
 inline constexpr int32_t HiddenRow = 21;
 
 // Top-left pixel of glyph g of the font.
-inline int32_t GlyphLeft(int glyph, int32_t cw) { return FontColumn * cw + (glyph / 32) * (cw / 2); }
-inline int32_t GlyphTop(int glyph, int32_t ch) { return ((glyph % 32) / 2) * ch + (glyph % 2) * (ch / 2); }
+inline int32_t GlyphLeft(int glyph, int32_t cw) {
+    return FontColumn * cw + (glyph / 32) * (cw / 2);
+}
+inline int32_t GlyphTop(int glyph, int32_t ch) {
+    return ((glyph % 32) / 2) * ch + (glyph % 2) * (ch / 2);
+}
 
 // Draws the whole sheet for cells of cw x ch pixels (1 to 128 each).
 inline Surface DrawSheet(int32_t cw, int32_t ch) {
@@ -55,11 +59,13 @@ inline Surface DrawSheet(int32_t cw, int32_t ch) {
     for (int32_t colour = 0; colour < 5; ++colour) {
         const PieceStyle& style = ColourStyles()[static_cast<size_t>(colour)];
         for (int links = 0; links < 16; ++links) {
-            paint(colour, links, [&](const Lens& l, Vec2 p) { return SampleColourPiece(style, links, l, p); });
+            paint(colour, links,
+                  [&](const Lens& l, Vec2 p) { return SampleColourPiece(style, links, l, p); });
         }
         for (int frame = 1; frame <= 5; ++frame) {
             paint(colour, AnimationRowBase + frame, [&](const Lens& l, Vec2 p) {
-                return frame <= 2 ? SampleSquash(style, false, frame, l, p) : SampleErase(style, false, frame, l, p);
+                return frame <= 2 ? SampleSquash(style, false, frame, l, p)
+                                  : SampleErase(style, false, frame, l, p);
             });
         }
         paint(colour, HiddenRow, [&](const Lens& l, Vec2 p) { return SampleHidden(style, false, l, p); });

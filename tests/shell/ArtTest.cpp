@@ -20,7 +20,9 @@
 
 namespace {
 
-bool Opaque(uint32_t pixel) { return pixel != TransparentColour; }
+bool Opaque(uint32_t pixel) {
+    return pixel != TransparentColour;
+}
 
 struct CellSize {
     int32_t Width;
@@ -34,7 +36,9 @@ struct SheetCell {
     int32_t Column;
     int32_t Row;
 
-    uint32_t At(int32_t x, int32_t y) const { return Sheet.At(Column * Size.Width + x, Row * Size.Height + y); }
+    uint32_t At(int32_t x, int32_t y) const {
+        return Sheet.At(Column * Size.Width + x, Row * Size.Height + y);
+    }
     int Count() const {
         int n = 0;
         for (int32_t y = 0; y < Size.Height; ++y) {
@@ -70,12 +74,15 @@ struct SheetCell {
 int MaxChannelDifference(uint32_t a, uint32_t b) {
     int d = 0;
     for (int shift = 0; shift < 24; shift += 8) {
-        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)));
+        d = std::max(
+            d, std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)));
     }
     return d;
 }
 
-std::string Label(CellSize size) { return std::to_string(size.Width) + "x" + std::to_string(size.Height); }
+std::string Label(CellSize size) {
+    return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+}
 
 }  // namespace
 
@@ -89,7 +96,8 @@ TEST(SheetArtTest, EverySpriteOfTheLayoutIsDrawnAndTheRestIsClear) {
         const int all = size.Width * size.Height;
 
         for (int32_t column = 0; column < 5; ++column) {
-            for (int32_t row = 0; row < 22; ++row) EXPECT_GT(cell(column, row).Count(), 0) << column << ", " << row;
+            for (int32_t row = 0; row < 22; ++row)
+                EXPECT_GT(cell(column, row).Count(), 0) << column << ", " << row;
         }
         for (int32_t row = 0; row < 22; ++row) {
             const bool used = row <= 9 || row >= 18;
@@ -98,7 +106,8 @@ TEST(SheetArtTest, EverySpriteOfTheLayoutIsDrawnAndTheRestIsClear) {
         EXPECT_EQ(cell(5, Art::BackgroundRow).Count(), all) << "the background tile is solid";
         EXPECT_LT(cell(5, Art::HoverRow).Count(), all / 2) << "overlays leave the sprite under them visible";
         EXPECT_LT(cell(5, Art::SelectionRow).Count(), all / 2);
-        for (int32_t row = 16; row < 22; ++row) EXPECT_EQ(cell(6, row).Count(), 0) << "below the font, row " << row;
+        for (int32_t row = 16; row < 22; ++row)
+            EXPECT_EQ(cell(6, row).Count(), 0) << "below the font, row " << row;
     }
     for (const CellSize tiny : {CellSize{1, 1}, CellSize{2, 3}, CellSize{3, 1}}) {
         const Surface sheet = Art::DrawSheet(tiny.Width, tiny.Height);
@@ -143,12 +152,13 @@ TEST(SheetArtTest, LinkedNeighboursMeetWithoutASeamAndLooseSidesAreRound) {
                         int shared = 0;
                         for (int32_t i = 0; i < (across ? h : w); ++i) {
                             const auto [one, other] = seam(across, i);
-                            ASSERT_EQ(Opaque(one), Opaque(other)) << "colour " << colour << " links " << a << " and " << b
-                                                                  << (across ? " side by side" : " stacked") << " at " << i;
+                            ASSERT_EQ(Opaque(one), Opaque(other))
+                                << "colour " << colour << " links " << a << " and " << b
+                                << (across ? " side by side" : " stacked") << " at " << i;
                             if (!Opaque(one)) continue;
                             ++shared;
-                            EXPECT_LE(MaxChannelDifference(one, other), 24) << "colour " << colour << " links " << a
-                                                                            << " and " << b << " at " << i;
+                            EXPECT_LE(MaxChannelDifference(one, other), 24)
+                                << "colour " << colour << " links " << a << " and " << b << " at " << i;
                         }
                         EXPECT_GE(shared, (across ? h : w) / 2) << "the neck is wide";
                         // No outline runs along the seam: the middle of the neck is lit body.
@@ -188,7 +198,8 @@ TEST(SheetArtTest, LandingSquashesTheLooseSpriteAndErasingFadesIt) {
             EXPECT_GT(sparks, 0) << "column " << column;
             const SheetCell hidden{sheet, size, column, 21};
             const SheetCell atRest{sheet, size, column, restRow};
-            EXPECT_LT(hidden.MeanLightness(), 0.75 * atRest.MeanLightness()) << "hidden rows are dimmed, column " << column;
+            EXPECT_LT(hidden.MeanLightness(), 0.75 * atRest.MeanLightness())
+                << "hidden rows are dimmed, column " << column;
         }
     }
 }
@@ -213,7 +224,8 @@ std::array<double, 3> SeenAsLab(Art::Colour c, const Projection& vision) {
     };
     const std::array<double, 3> rgb{linear(c.R), linear(c.G), linear(c.B)};
     std::array<double, 3> seen{};
-    for (size_t i = 0; i < 3; ++i) seen[i] = vision[i][0] * rgb[0] + vision[i][1] * rgb[1] + vision[i][2] * rgb[2];
+    for (size_t i = 0; i < 3; ++i)
+        seen[i] = vision[i][0] * rgb[0] + vision[i][1] * rgb[1] + vision[i][2] * rgb[2];
     const double x = (0.4124 * seen[0] + 0.3576 * seen[1] + 0.1805 * seen[2]) / 0.95047;
     const double y = 0.2126 * seen[0] + 0.7152 * seen[1] + 0.0722 * seen[2];
     const double z = (0.0193 * seen[0] + 0.1192 * seen[1] + 0.9505 * seen[2]) / 1.08883;
@@ -257,7 +269,8 @@ TEST(FontArtTest, TheDesignKeepsItsGridAndEveryGlyphIsItsOwn) {
         ASSERT_EQ(line.size(), 63u) << "font row " << row;
         for (size_t i = 0; i < line.size(); ++i) {
             const bool separator = i % 8 == 7;
-            EXPECT_TRUE(separator ? line[i] == ' ' : (line[i] == 'X' || line[i] == '.')) << "row " << row << " at " << i;
+            EXPECT_TRUE(separator ? line[i] == ' ' : (line[i] == 'X' || line[i] == '.'))
+                << "row " << row << " at " << i;
         }
     }
     const auto bitmap = [](int glyph) {
@@ -313,7 +326,8 @@ TEST(FontArtTest, CounterLabelsStandOnTheLineOfTheDigits) {
         for (int32_t y = 0; y < size.Height / 2; ++y) {
             for (int32_t x = 0; x < size.Width / 2; ++x) {
                 const int glyph = '0' - 0x20;
-                if (Opaque(sheet.At(Art::GlyphLeft(glyph, size.Width) + x, Art::GlyphTop(glyph, size.Height) + y))) {
+                if (Opaque(sheet.At(Art::GlyphLeft(glyph, size.Width) + x,
+                                    Art::GlyphTop(glyph, size.Height) + y))) {
                     digitBottom = size.Height / 4 + y;
                 }
             }
@@ -333,7 +347,8 @@ uint32_t Little(const Art::Bytes& bytes, size_t at, int count) {
 }
 
 uint32_t Big32(const Art::Bytes& bytes, size_t at) {
-    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+    return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) | (uint32_t{bytes[at + 2]} << 8) |
+           bytes[at + 3];
 }
 
 Art::Bytes ReadAll(const std::string& path) {
@@ -363,8 +378,8 @@ TEST(ImageFilesTest, A24BitBitmapRunsBottomUpWithRowsPaddedToFourBytes) {
     EXPECT_EQ(Little(file, 28, 2), 24u);
     EXPECT_EQ(Little(file, 30, 4), 0u) << "uncompressed";
     const Art::Bytes rows(file.begin() + 54, file.end());
-    const Art::Bytes expected = {255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0,   // bottom row, BGR, padded
-                                 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};       // top row
+    const Art::Bytes expected = {255, 255, 255, 0, 0,   0, 128, 128, 128, 0, 0, 0,  // bottom row, BGR, padded
+                                 0,   0,   255, 0, 255, 0, 255, 0,   0,   0, 0, 0};  // top row
     EXPECT_EQ(rows, expected);
 }
 
@@ -432,13 +447,15 @@ TEST(ImageFilesTest, PngChecksumsAndStoredBlocksAreExact) {
     for (size_t i = 0; i < image.Pixels.size(); ++i) image.Pixels[i] = static_cast<uint32_t>(i * 2654435761u);
     const Art::Bytes file = Art::EncodePng(image);
     ASSERT_GT(file.size(), 8u);
-    EXPECT_EQ(Art::Bytes(file.begin(), file.begin() + 8), (Art::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
+    EXPECT_EQ(Art::Bytes(file.begin(), file.begin() + 8),
+              (Art::Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}));
     std::vector<std::string> types;
     Art::Bytes zlib;
     for (size_t at = 8; at + 12 <= file.size();) {
         const uint32_t length = Big32(file, at);
         ASSERT_LE(at + 12 + length, file.size());
-        types.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        types.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + 8));
         EXPECT_EQ(Big32(file, at + 8 + length), Art::Crc32(file.data() + at + 4, 4 + length)) << types.back();
         if (types.back() == "IHDR") {
             EXPECT_EQ(Big32(file, at + 8), 200u);
@@ -446,8 +463,9 @@ TEST(ImageFilesTest, PngChecksumsAndStoredBlocksAreExact) {
             EXPECT_EQ(file[at + 16], 8);
             EXPECT_EQ(file[at + 17], 6) << "RGBA";
         }
-        if (types.back() == "IDAT") zlib.insert(zlib.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
-                                                file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        if (types.back() == "IDAT")
+            zlib.insert(zlib.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                        file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
         at += 12 + length;
     }
     EXPECT_EQ(types, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
@@ -476,14 +494,15 @@ TEST(ImageFilesTest, PngChecksumsAndStoredBlocksAreExact) {
     const uint32_t pixel = image.At(0, 1);
     EXPECT_EQ(raw[801], 0);
     EXPECT_EQ(Art::Bytes(raw.begin() + 802, raw.begin() + 806),
-              (Art::Bytes{static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel),
-                          static_cast<uint8_t>(pixel >> 24)}));
+              (Art::Bytes{static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                          static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)}));
 }
 
 TEST(ImageFilesTest, TheCheckedInIconsAreWhatTheGeneratorDrawsNow) {
     const std::string resources = std::string(MORV_SOURCE_DIR) + "/resources/";
     const char* advice = "redraw them: morv-art --ico resources/morv.ico --png resources/morv.png";
-    EXPECT_EQ(ReadAll(resources + "morv.ico"), Art::EncodeIco({Art::DrawIcon(48), Art::DrawIcon(32), Art::DrawIcon(16)}))
+    EXPECT_EQ(ReadAll(resources + "morv.ico"),
+              Art::EncodeIco({Art::DrawIcon(48), Art::DrawIcon(32), Art::DrawIcon(16)}))
         << advice;
     EXPECT_EQ(ReadAll(resources + "morv.png"), Art::EncodePng(Art::DrawIcon(48))) << advice;
 }
@@ -511,7 +530,8 @@ TEST(ArtOptionsTest, CellSizesMustBeWholeNumbersFrom1To128) {
         argv.insert(argv.end(), c.Arguments.begin(), c.Arguments.end());
         Art::ArtOptions options;
         const std::string error = Art::ParseArtOptions(static_cast<int>(argv.size()), argv.data(), options);
-        const std::string shown = argv.size() > 1 ? std::string(argv[1]) + " " + (argv.size() > 2 ? argv[2] : "") : "";
+        const std::string shown =
+            argv.size() > 1 ? std::string(argv[1]) + " " + (argv.size() > 2 ? argv[2] : "") : "";
         EXPECT_EQ(error.empty(), c.Accepted) << shown << ": " << error;
         if (c.Accepted) {
             EXPECT_EQ(options.CellWidth, c.Width) << shown;
@@ -519,7 +539,8 @@ TEST(ArtOptionsTest, CellSizesMustBeWholeNumbersFrom1To128) {
         }
     }
     Art::ArtOptions options;
-    const std::array<const char*, 9> argv = {"morv-art", "--out", "Image", "--ico", "a.ico", "--png", "a.png", "--preview", "p.bmp"};
+    const std::array<const char*, 9> argv = {"morv-art", "--out", "Image",     "--ico", "a.ico",
+                                             "--png",    "a.png", "--preview", "p.bmp"};
     ASSERT_EQ(Art::ParseArtOptions(static_cast<int>(argv.size()), argv.data(), options), "");
     EXPECT_EQ(options.OutFolder, "Image");
     EXPECT_EQ(options.IcoPath, "a.ico");

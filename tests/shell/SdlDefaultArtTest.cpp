@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string AsText(const Art::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const Art::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace
 
@@ -49,7 +51,8 @@ TEST(SdlDefaultArtTest, TheWindowIconKeepsItsAlphaWhenSdlReadsIt) {
     ASSERT_EQ(argb->h, 48);
     int differences = 0;
     for (int32_t y = 0; y < 48; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int32_t x = 0; x < 48; ++x) differences += row[x] != icon.At(x, y) ? 1 : 0;
     }
     SDL_FreeSurface(argb);
