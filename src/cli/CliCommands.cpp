@@ -143,7 +143,7 @@ int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, 
 
 int RunPairs(const PairOptions& options, std::ostream& out) {
     ColourOrder order{};
-    for (size_t i = 0; i < options.Order.size(); ++i) order[i] = static_cast<uint8_t>(options.Order[i] - '0');
+    for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i) order[i] = static_cast<uint8_t>(options.Order[i] - '0');
     const PairSource source(options.Colours, options.Seed, options.Order.empty() ? nullptr : &order);
     BufferedOut buffered(out);
     for (int32_t i = 0; i < options.Count; ++i) {

@@ -105,7 +105,10 @@ int RunRender(const FieldOptions& options, const std::string& text, const Render
     Screen screen(settings.CellWidth, settings.CellHeight, settings.ScreenWidth, settings.ScreenHeight, 1, backBuffer,
                   *sheet, mask, background);
     InputState input(1);
-    PasteOnlyClipboard clipboard("[" + std::string(*code) + "]");
+    std::string clipboardText(1, '[');
+    clipboardText.append(*code);
+    clipboardText.push_back(']');
+    PasteOnlyClipboard clipboard(clipboardText);
 
     Sequence::Game1P game(GameServices{settings, input, screen, clipboard}, 0);
     GameContext& context = game.Context();
