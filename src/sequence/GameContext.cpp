@@ -13,8 +13,8 @@
 GameContext::GameContext(const GameServices& services, uint32_t seed) : Services(services) {
     const Settings& config = Services.Config;
     const Screen& screen = Services.Display;
-    GameField = std::make_unique<Field>(config.FieldWidth, config.FieldHeight, !config.ShowsTop, config.Gravity,
-                                        config.Connections, config.ColorsUsed, seed);
+    GameField = std::make_unique<Field>(config.FieldWidth, config.FieldHeight, !config.ShowsTop,
+                                        config.Gravity, config.Connections, config.ColorsUsed, seed);
     // The panel stands right of the walled field, which is two cells wider than the field.
     Panel = std::make_unique<ControlPanel>(config.FieldWidth + 2, screen.CellWidth, screen.CellHeight);
     // The grid covers the visible rows and the two hidden rows above them.
@@ -81,4 +81,6 @@ void CreateGameSequence(GameSequenceHandle& handle, const GameServices& services
     handle = std::make_unique<Sequence::Game1P>(services, seed);
 }
 
-void DestroyGameSequence(GameSequenceHandle& handle) { handle.reset(); }
+void DestroyGameSequence(GameSequenceHandle& handle) {
+    handle.reset();
+}

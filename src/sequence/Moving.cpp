@@ -13,14 +13,16 @@ namespace Game::Sequence {
 namespace {
 
 constexpr int32_t FullLockBudget = 60;
-constexpr int32_t SoftBlockCost = 30;  // Down held against something
-constexpr int32_t KickCost = 6;        // a rotation that kicked the pair up or down
-constexpr int32_t FallBlockCost = 2;   // an automatic fall that found no room
+constexpr int32_t SoftBlockCost = 30;   // Down held against something
+constexpr int32_t KickCost = 6;         // a rotation that kicked the pair up or down
+constexpr int32_t FallBlockCost = 2;    // an automatic fall that found no room
 constexpr int32_t GravityInterval = 8;  // frames per automatic half-row fall
 constexpr int32_t LandingFrames = 16;
 
 // Sideways keys act on the first held frame, then from the 9th on.
-bool MoveNow(int32_t heldFrames) { return heldFrames == 1 || heldFrames > 8; }
+bool MoveNow(int32_t heldFrames) {
+    return heldFrames == 1 || heldFrames > 8;
+}
 
 // A pair may stay in play for as long as the player likes (Up held, or gravity off), so the
 // counters stop at their maximum instead of overflowing. Frames is then only compared with
@@ -70,8 +72,8 @@ std::unique_ptr<Step> Moving::Update(GameContext& context) {
     bool kicked = false;
     bool flipped = false;
     if (LockTimer >= 0) {
-        kicked = pair.SteerRotation(field, input.Pressed[InputButton::RotateL], input.Pressed[InputButton::RotateR],
-                                    flipped);
+        kicked = pair.SteerRotation(field, input.Pressed[InputButton::RotateL],
+                                    input.Pressed[InputButton::RotateR], flipped);
     }
 
     // With gravity off the pair falls by itself only once it has locked, then every frame.
@@ -100,7 +102,10 @@ std::unique_ptr<Step> Moving::Update(GameContext& context) {
     if (upHeld) {
         LockTimer = FullLockBudget;
     } else {
-        const int32_t cost = softBlocked ? SoftBlockCost : kicked ? KickCost : fallBlocked ? FallBlockCost : 0;
+        const int32_t cost = softBlocked   ? SoftBlockCost
+                             : kicked      ? KickCost
+                             : fallBlocked ? FallBlockCost
+                                           : 0;
         if (cost > 0) {
             LockTimer -= cost;
             if (LockTimer <= 0) {

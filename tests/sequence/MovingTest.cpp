@@ -21,7 +21,9 @@ void StartAndDeal(GameHarness& game) {
     ASSERT_GT(game.StepUntilStep("Moving"), 0);
 }
 
-ActivePair& Controlled(GameHarness& game) { return *game.Source().Active; }
+ActivePair& Controlled(GameHarness& game) {
+    return *game.Source().Active;
+}
 
 TEST(Moving, KeysSteerThePairWithTheirRepeatRules) {
     struct Case {
@@ -234,7 +236,8 @@ TEST(Moving, AStopReturnsThePairSoThatTheNextStartDealsTheSameAgain) {
     reference.Build(5);
     const auto queueBefore = reference.Queue();
     StartAndDeal(reference);
-    const std::pair<int32_t, int32_t> dealt{Controlled(reference).Pieces->Pivot, Controlled(reference).Pieces->Other};
+    const std::pair<int32_t, int32_t> dealt{Controlled(reference).Pieces->Pivot,
+                                            Controlled(reference).Pieces->Other};
     reference.Step();
     const auto queueDuring = reference.Queue();
 

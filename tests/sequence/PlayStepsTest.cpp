@@ -53,11 +53,7 @@ TEST(PlaySteps, ASettledStartPassesFallingAndDyingInOneUpdateEach) {
 // A fall, an erasure of four 1s, a second fall, an erasure of four 2s as chain 2.
 const Rows ChainOfTwo = {
     "2.....",  // floats over the empty row below
-    "......",
-    "2.....",
-    "2.....",
-    "12....",
-    "111...",
+    "......", "2.....", "2.....", "12....", "111...",
 };
 
 TEST(PlaySteps, AutoResolvesAChainWithItsScoresAndStopsOnceSettled) {

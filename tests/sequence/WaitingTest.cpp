@@ -34,8 +34,8 @@ void Click(GameHarness& game, int item) {
 
 TEST(Waiting, OnlyTheFirstCommandOfAFrameInTheOrderOfPrecedenceIsPerformed) {
     struct Frame {
-        int Item = -1;            // panel item clicked with the mouse, or none
-        bool OnCell = false;      // the mouse pressed on field cell (0, 11) instead
+        int Item = -1;        // panel item clicked with the mouse, or none
+        bool OnCell = false;  // the mouse pressed on field cell (0, 11) instead
         std::vector<InputButton::Value> Keys;
     };
     struct Case {
@@ -55,47 +55,65 @@ TEST(Waiting, OnlyTheFirstCommandOfAFrameInTheOrderOfPrecedenceIsPerformed) {
         Click(game, PanelIndex::Undo);
     };
     const std::vector<Case> cases = {
-        {"insert toggle before RESET", floating, {PanelIndex::InsertToggle, false, {InputButton::Reset}},
+        {"insert toggle before RESET",
+         floating,
+         {PanelIndex::InsertToggle, false, {InputButton::Reset}},
          [](GameHarness& game) {
              EXPECT_TRUE(game.Panel().InsertMode);
              EXPECT_EQ(game.TheField().Seed, 0u);
          }},
-        {"mouse edit before RESET", floating, {-1, true, {InputButton::Reset}},
+        {"mouse edit before RESET",
+         floating,
+         {-1, true, {InputButton::Reset}},
          [](GameHarness& game) {
              EXPECT_EQ(game.Rows(2), (Rows{"1.....", "1....."}));
              EXPECT_EQ(game.TheField().Seed, 0u);
          }},
-        {"NEXT ON/OFF before STEP", floating, {PanelIndex::NextOnOff, false, {InputButton::Step}},
+        {"NEXT ON/OFF before STEP",
+         floating,
+         {PanelIndex::NextOnOff, false, {InputButton::Step}},
          [](GameHarness& game) {
              EXPECT_FALSE(game.Panel().NextShown);
              EXPECT_EQ(game.Rows(2), (Rows{"1.....", "......"}));
          }},
-        {"RESET before STEP", floating, {-1, false, {InputButton::Reset, InputButton::Step}},
+        {"RESET before STEP",
+         floating,
+         {-1, false, {InputButton::Reset, InputButton::Step}},
          [](GameHarness& game) {
              EXPECT_EQ(game.TheField().Seed, 1u);
              EXPECT_TRUE(game.Record().Current->SourceReplaced);
              EXPECT_EQ(game.Record().Current->Previous, game.Record().Root.get());
          }},
-        {"STEP before UNDO", edited, {-1, false, {InputButton::Step, InputButton::Undo}},
+        {"STEP before UNDO",
+         edited,
+         {-1, false, {InputButton::Step, InputButton::Undo}},
          [](GameHarness& game) {
              EXPECT_EQ(game.Rows(2), (Rows{"......", "1....1"}));
          }},
-        {"UNDO before the Start key", edited, {-1, false, {InputButton::Undo, InputButton::Start}},
+        {"UNDO before the Start key",
+         edited,
+         {-1, false, {InputButton::Undo, InputButton::Start}},
          [](GameHarness& game) {
              EXPECT_EQ(game.Rows(2), (Rows{"1.....", "......"}));
              EXPECT_EQ(game.StepName(), "Waiting");
          }},
-        {"REDO before COPY", undone, {-1, false, {InputButton::Redo, InputButton::Copy}},
+        {"REDO before COPY",
+         undone,
+         {-1, false, {InputButton::Redo, InputButton::Copy}},
          [](GameHarness& game) {
              EXPECT_EQ(game.Rows(2), (Rows{"1.....", ".....1"}));
              EXPECT_EQ(game.Clip.Text, "[AIAAJSYg]");
          }},
-        {"COPY before PASTE", floating, {-1, false, {InputButton::Copy, InputButton::Paste}},
+        {"COPY before PASTE",
+         floating,
+         {-1, false, {InputButton::Copy, InputButton::Paste}},
          [](GameHarness& game) {
              EXPECT_NE(game.Clip.Text, "[AIAAJSYg]");
              EXPECT_EQ(game.Record().Current, game.Record().Root.get());
          }},
-        {"PASTE before PLAY", floating, {PanelIndex::Play, false, {InputButton::Paste}},
+        {"PASTE before PLAY",
+         floating,
+         {PanelIndex::Play, false, {InputButton::Paste}},
          [](GameHarness& game) {
              EXPECT_EQ(game.Rows(2), (Rows{"1.....", "11223."}));
              EXPECT_EQ(game.StepName(), "Waiting");

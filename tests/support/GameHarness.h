@@ -38,21 +38,35 @@ namespace Picture {
 
 inline int32_t KindOf(char symbol) {
     switch (symbol) {
-        case '#': return CellKind::Wall;
-        case 'o': return CellKind::Garbage;
-        case 'x': return CellKind::Stone;
-        case '1': case '2': case '3': case '4': case '5': return CellKind::FirstColour + (symbol - '1');
-        default: return CellKind::Empty;
+        case '#':
+            return CellKind::Wall;
+        case 'o':
+            return CellKind::Garbage;
+        case 'x':
+            return CellKind::Stone;
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+            return CellKind::FirstColour + (symbol - '1');
+        default:
+            return CellKind::Empty;
     }
 }
 
 inline char SymbolOf(int32_t kind) {
     switch (kind) {
-        case CellKind::Empty: return '.';
-        case CellKind::Wall: return '#';
-        case CellKind::Garbage: return 'o';
-        case CellKind::Stone: return 'x';
-        default: return IsColourKind(kind) ? static_cast<char>('1' + (kind - CellKind::FirstColour)) : '?';
+        case CellKind::Empty:
+            return '.';
+        case CellKind::Wall:
+            return '#';
+        case CellKind::Garbage:
+            return 'o';
+        case CellKind::Stone:
+            return 'x';
+        default:
+            return IsColourKind(kind) ? static_cast<char>('1' + (kind - CellKind::FirstColour)) : '?';
     }
 }
 
@@ -99,8 +113,8 @@ class GameHarness {
         Background = Surface(Config.ScreenWidth, Config.ScreenHeight);
         Sheet = SmallSheet(cw, ch);
         BuildTransparencyMask(Sheet, Mask);
-        Display = std::make_unique<Screen>(cw, ch, Config.ScreenWidth, Config.ScreenHeight, Config.Scale, BackBuffer,
-                                           Sheet, Mask, Background);
+        Display = std::make_unique<Screen>(cw, ch, Config.ScreenWidth, Config.ScreenHeight, Config.Scale,
+                                           BackBuffer, Sheet, Mask, Background);
         Input = std::make_unique<InputState>(Config.Scale);
         CreateGameSequence(Game, GameServices{Config, *Input, *Display, Clip}, seed);
     }
@@ -113,7 +127,9 @@ class GameHarness {
     History& Record() { return *Context().Record; }
     Game::Sequence::Step& CurrentStep() { return *Context().CurrentStep; }
     template <class StepKind>
-    StepKind* StepAs() { return dynamic_cast<StepKind*>(Context().CurrentStep.get()); }
+    StepKind* StepAs() {
+        return dynamic_cast<StepKind*>(Context().CurrentStep.get());
+    }
 
     std::string StepName() {
         using namespace Game::Sequence;
@@ -149,23 +165,40 @@ class GameHarness {
     // --- input ---
     int VirtualKey(InputButton::Value slot) const {
         switch (slot) {
-            case InputButton::Up: return Config.Up;
-            case InputButton::Down: return Config.Down;
-            case InputButton::Left: return Config.Left;
-            case InputButton::Right: return Config.Right;
-            case InputButton::RotateL: return Config.RotateL;
-            case InputButton::RotateR: return Config.RotateR;
-            case InputButton::Start: return Config.Start;
-            case InputButton::MouseLeft: return 0x01;
-            case InputButton::MouseRight: return 0x02;
-            case InputButton::Reset: return Config.Reset;
-            case InputButton::Step: return Config.Step;
-            case InputButton::Auto: return Config.Auto;
-            case InputButton::Undo: return Config.Undo;
-            case InputButton::Redo: return Config.Redo;
-            case InputButton::Copy: return Config.Copy;
-            case InputButton::Paste: return Config.Paste;
-            default: return 0;
+            case InputButton::Up:
+                return Config.Up;
+            case InputButton::Down:
+                return Config.Down;
+            case InputButton::Left:
+                return Config.Left;
+            case InputButton::Right:
+                return Config.Right;
+            case InputButton::RotateL:
+                return Config.RotateL;
+            case InputButton::RotateR:
+                return Config.RotateR;
+            case InputButton::Start:
+                return Config.Start;
+            case InputButton::MouseLeft:
+                return 0x01;
+            case InputButton::MouseRight:
+                return 0x02;
+            case InputButton::Reset:
+                return Config.Reset;
+            case InputButton::Step:
+                return Config.Step;
+            case InputButton::Auto:
+                return Config.Auto;
+            case InputButton::Undo:
+                return Config.Undo;
+            case InputButton::Redo:
+                return Config.Redo;
+            case InputButton::Copy:
+                return Config.Copy;
+            case InputButton::Paste:
+                return Config.Paste;
+            default:
+                return 0;
         }
     }
     void Hold(InputButton::Value slot) { Keys.Down.insert(VirtualKey(slot)); }
@@ -186,7 +219,8 @@ class GameHarness {
     void PointAtPanelItem(int item) {
         const CellRect& rect = Panel().Rects[static_cast<size_t>(item)];
         const int32_t cw = Config.CellWidth, ch = Config.CellHeight;
-        PointAtPixel((Panel().OriginColumn + rect.X) * cw + cw / 2, (Panel().OriginRow + rect.Y) * ch + ch / 2);
+        PointAtPixel((Panel().OriginColumn + rect.X) * cw + cw / 2,
+                     (Panel().OriginRow + rect.Y) * ch + ch / 2);
     }
     // Field cell (x, y); rows -2 and -1 are the hidden rows.
     void PointAtCell(int32_t x, int32_t y) {
@@ -241,9 +275,9 @@ class GameHarness {
         Surface sheet(7 * cw, 22 * ch);
         for (int32_t y = 0; y < sheet.Height; ++y)
             for (int32_t x = 0; x < sheet.Width; ++x)
-                sheet.At(x, y) = (x % cw == 0 && y % ch == 0)
-                                     ? TransparentColour
-                                     : Rgb(static_cast<uint32_t>(40 * (x / cw)), static_cast<uint32_t>(10 * (y / ch)), 99);
+                sheet.At(x, y) = (x % cw == 0 && y % ch == 0) ? TransparentColour
+                                                              : Rgb(static_cast<uint32_t>(40 * (x / cw)),
+                                                                    static_cast<uint32_t>(10 * (y / ch)), 99);
         return sheet;
     }
 };
