@@ -38,9 +38,15 @@ TEST(GameSequence, TheNewStepActsInTheFrameOfTheChangeAndUpdatesFromTheNext) {
     GameHarness game;
     game.Build(0);
     game.SetRows({"1.....", "......"});
+    // The middle of hidden cell (0, -2) on screen: the plain background while editing, a
+    // wall once play hides the top. The harness's sheet paints cell (c, r) (40c, 10r, 99).
+    const auto hiddenCellColour = [&game] { return game.BackBuffer.At(16 + 8, 8); };
+    game.Step();
+    EXPECT_EQ(hiddenCellColour(), Rgb(200, 0, 99));
 
     game.Hold(InputButton::Start);
     game.Step();
+    EXPECT_EQ(hiddenCellColour(), Rgb(200, 10, 99));
     // The Falling step's constructor has already dropped the piece and set play mode, and
     // the top mode is back to hidden, all in the frame of the key press.
     ASSERT_EQ(game.StepName(), "Falling");
