@@ -24,7 +24,10 @@ void EditCursor::Update(const InputState& input, int32_t cellWidth, int32_t cell
     const bool rightHeld = input.Held[InputButton::MouseRight];
     // A stroke begins only with a press on the grid; a drag from elsewhere paints nothing.
     StrokeStart = inside && (input.Pressed[InputButton::MouseLeft] || input.Pressed[InputButton::MouseRight]);
-    if (StrokeStart) Dragging = true;
+    if (StrokeStart) {
+        Dragging = true;
+        StrokeRecorded = false;
+    }
     if (!leftHeld && !rightHeld && Dragging) {
         Dragging = false;
         LastColumn = -1;

@@ -40,6 +40,10 @@ class EditCursor {
     bool StrokeStart = false;
     int32_t LastColumn = -1;
     int32_t LastRow = -1;
+    // The current stroke has its history node. A stroke pressed during a run reaches the
+    // editor with no stroke start of its own; its first edit opens the node instead, so that
+    // it never lands in the root or in the last chain's node.
+    bool StrokeRecorded = false;
 };
 
 // Palette item index to cell kind; 0 for any index that is no palette entry.

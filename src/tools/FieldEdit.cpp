@@ -39,8 +39,10 @@ int32_t PaletteKind(int32_t item) {
 
 void ApplyEdit(GameContext& context, const EditEvent& event, int32_t paletteItem) {
     Field& field = *context.GameField;
-    EditColumn(field, event.Column, event.Row - 2, event.StrokeStart, PaletteKind(paletteItem),
-               context.Panel->InsertMode, event.Left, *context.Record);
+    const bool openNode = event.StrokeStart || !context.Cursor->StrokeRecorded;
+    context.Cursor->StrokeRecorded = true;
+    EditColumn(field, event.Column, event.Row - 2, openNode, PaletteKind(paletteItem), context.Panel->InsertMode,
+               event.Left, *context.Record);
     ZeroChainAndScore(field, *context.Record->Current);
     RefreshButtons(context, true);
 }

@@ -127,6 +127,36 @@ TEST(MouseEdit, ADragPaintsThreeCellsAsOneUndoableStep) {
     EXPECT_TRUE(game.Enabled(PanelIndex::Redo));
 }
 
+// A stroke pressed while AUTO runs reaches the editor without a stroke start of its own.
+// Its edits must still make a step of their own: not join the chain's node (one UNDO would
+// take both back) nor the root (which is never undone).
+TEST(MouseEdit, AStrokePressedDuringARunIsItsOwnUndoStep) {
+    GameHarness game;
+    game.Build(0);
+    game.SetRows({"1111.."});
+    game.PointAtPanelItem(PanelIndex::Auto);
+    game.Tap(InputButton::MouseLeft);
+    game.Step();
+    game.PointAtCell(5, 11);
+    game.Hold(InputButton::MouseLeft);
+    game.Step();  // pressed on the grid while it is off
+    ASSERT_TRUE(game.Context().Cursor->Dragging);
+    ASSERT_NE(game.StepName(), "Waiting");
+    ASSERT_GT(game.StepUntilStep("Waiting"), 0);
+    game.PointAtCell(5, 10);  // still held, onto another cell
+    game.Step();
+    game.Release(InputButton::MouseLeft);
+    game.PointAway();
+    game.Step();
+    EXPECT_EQ(game.Rows(2), (std::vector<std::string>{".....1", "......"}));
+    EXPECT_EQ(NodeCount(game.Record()), 3);  // root, the chain, the stroke
+
+    Click(game, PanelIndex::Undo);
+    EXPECT_EQ(game.Rows(2), (std::vector<std::string>{"......", "......"}));
+    Click(game, PanelIndex::Undo);
+    EXPECT_EQ(game.Rows(1), (std::vector<std::string>{"1111.."}));
+}
+
 TEST(MouseEdit, TheRightButtonErasesWhateverIsSelected) {
     GameHarness game;
     game.Build(0);
