@@ -1,5 +1,6 @@
 #include "tools/History.h"
 
+#include <bit>
 #include <utility>
 
 #include "field/Field.h"
@@ -11,8 +12,31 @@ namespace {
 // a reset or paste of a 64 x 64 field (4224 cells) stays linear.
 constexpr size_t IndexThreshold = 16;
 
-int32_t PositionKey(int32_t column, int32_t row) {
-    return column * 256 + (row + 128);
+// Where the search for a position starts in a ChangeIndex of 2^bits slots: a
+// multiplicative hash, since the positions of a reset come column by column in sequence.
+size_t FirstSlot(int8_t column, int8_t row, int bits) {
+    const uint32_t key = static_cast<uint32_t>(static_cast<uint8_t>(column)) << 8 | static_cast<uint8_t>(row);
+    return (key * 0x9E3779B1u) >> (32 - bits);
+}
+
+// The slot of ChangeIndex that holds the change for (column, row), or the free slot where
+// it belongs.
+uint32_t& SlotFor(HistoryNode& node, int8_t column, int8_t row) {
+    const size_t mask = node.ChangeIndex.size() - 1;
+    const int bits = std::countr_zero(node.ChangeIndex.size());
+    for (size_t slot = FirstSlot(column, row, bits);; slot = (slot + 1) & mask) {
+        uint32_t& entry = node.ChangeIndex[slot];
+        if (entry == 0) return entry;
+        const CellChange& logged = node.Changes[entry - 1];
+        if (logged.Column == column && logged.Row == row) return entry;
+    }
+}
+
+void BuildIndex(HistoryNode& node, size_t slots) {
+    node.ChangeIndex.assign(slots, 0);
+    for (size_t i = 0; i < node.Changes.size(); ++i) {
+        SlotFor(node, node.Changes[i].Column, node.Changes[i].Row) = static_cast<uint32_t>(i + 1);
+    }
 }
 
 // The kind a change restores: a recorded byte outside the nine kinds restores as Empty.
@@ -79,14 +103,15 @@ void History::OpenNode() {
 }
 
 void History::LogChange(HistoryNode& node, const CellChange& change) {
-    const int32_t key = PositionKey(change.Column, change.Row);
     if (!node.ChangeIndex.empty()) {
-        auto [entry, added] = node.ChangeIndex.try_emplace(key, static_cast<uint32_t>(node.Changes.size()));
-        if (added) {
-            node.Changes.push_back(change);
-        } else {
-            node.Changes[entry->second].NewKind = change.NewKind;
+        uint32_t& entry = SlotFor(node, change.Column, change.Row);
+        if (entry != 0) {
+            node.Changes[entry - 1].NewKind = change.NewKind;
+            return;
         }
+        node.Changes.push_back(change);
+        entry = static_cast<uint32_t>(node.Changes.size());
+        if (2 * node.Changes.size() > node.ChangeIndex.size()) BuildIndex(node, 2 * node.ChangeIndex.size());
         return;
     }
 
@@ -97,14 +122,7 @@ void History::LogChange(HistoryNode& node, const CellChange& change) {
         }
     }
     node.Changes.push_back(change);
-
-    if (node.Changes.size() > IndexThreshold) {
-        node.ChangeIndex.reserve(2 * node.Changes.size());
-        for (size_t i = 0; i < node.Changes.size(); ++i) {
-            node.ChangeIndex.emplace(PositionKey(node.Changes[i].Column, node.Changes[i].Row),
-                                     static_cast<uint32_t>(i));
-        }
-    }
+    if (node.Changes.size() > IndexThreshold) BuildIndex(node, 4 * std::bit_ceil(node.Changes.size()));
 }
 
 void History::Undo(HistoryNode& node, Field& field) {
@@ -152,7 +170,7 @@ void History::Redo(HistoryNode& node, Field& field) {
 
 void History::FreeChain(HistoryNode& node) {
     std::vector<CellChange>().swap(node.Changes);
-    std::unordered_map<int32_t, uint32_t>().swap(node.ChangeIndex);
+    std::vector<uint32_t>().swap(node.ChangeIndex);
     node.Colours.reset();
     // ~HistoryNode unlinks iteratively, so this frees any length of chain.
     node.Next.reset();

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "field/Cell.h"
@@ -41,8 +40,10 @@ struct HistoryNode {
     HistoryNode* Previous = nullptr;
 
     // Position (column, row) -> index in Changes, built once a node grows past a few
-    // entries so that a full-field reset stays linear.
-    std::unordered_map<int32_t, uint32_t> ChangeIndex;
+    // entries so that a full-field reset stays linear: an open-addressed table whose slots
+    // hold an index into Changes plus one (0 is a free slot); its size is a power of two and
+    // at least twice the number of changes. Empty while the node is small.
+    std::vector<uint32_t> ChangeIndex;
 };
 
 class History {
