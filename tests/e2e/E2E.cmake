@@ -23,3 +23,9 @@ if(TARGET morv AND NOT WIN32)
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/missing-sheet.sh $<TARGET_FILE:morv>)
   set_tests_properties(e2e_headless_missing_sheet PROPERTIES LABELS e2e TIMEOUT 60)
 endif()
+
+# Installing into a fresh folder, and starting the installed program through its link.
+if(TARGET morv AND TARGET morv_images AND NOT WIN32)
+  add_test(NAME e2e_install COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install.sh ${PROJECT_BINARY_DIR})
+  set_tests_properties(e2e_install PROPERTIES LABELS e2e TIMEOUT 60)
+endif()

@@ -30,6 +30,8 @@ if [ -z "${MORV_E2E_UNDER_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
 fi
 unset SDL_VIDEODRIVER
+# Under the sanitizers: what the system's D-Bus library keeps to the end is not ours.
+export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)
 pid=
