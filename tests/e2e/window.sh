@@ -236,6 +236,21 @@ case "$case_name" in
     [ "$raised" -lt "$lowered" ] || fail "Up left the pair at row $raised (it was at $lowered)"
     close
     ;;
+  screenshots)
+    # Not a test: the README's two pictures, into SCREENSHOT-FOLDER. A two-step chain is
+    # pasted (edit mode), then played: it erases, and the next pair comes down (play mode).
+    [ -n "$keep_shots" ] || fail "the screenshots need a folder to go to"
+    printf '%s' '[AQAATAEKQcJLcg]' | xclip -selection clipboard
+    start
+    # shellcheck disable=SC2046
+    click $(panel 7 11)  # PASTE
+    shot edit
+    # shellcheck disable=SC2046
+    click $(panel 7 7)  # PLAY
+    sleep 3.2
+    shot play
+    close
+    ;;
   *)
     echo "unknown case $case_name" >&2
     exit 2
