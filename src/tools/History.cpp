@@ -103,6 +103,13 @@ void History::OpenNode() {
 }
 
 void History::LogChange(HistoryNode& node, const CellChange& change) {
+    // A write into a node that has a redo branch changes the position that branch was
+    // recorded on, so redoing it would no longer give back what it once did. That happens
+    // when a chain is continued after an undo (Chain is not 0, so no node is opened).
+    if (node.Next) {
+        FreeChain(*node.Next);
+        node.Next.reset();
+    }
     if (!node.ChangeIndex.empty()) {
         uint32_t& entry = SlotFor(node, change.Column, change.Row);
         if (entry != 0) {

@@ -54,6 +54,7 @@ class History {
     History& operator=(const History&) = delete;
 
     void OpenNode();
+    // Adds or merges one change; a node written after an undo loses its redo branch.
     static void LogChange(HistoryNode& node, const CellChange& change);
     static void Undo(HistoryNode& node, Field& field);
     static void Redo(HistoryNode& node, Field& field);

@@ -187,15 +187,15 @@ void Play(const Config& config, uint32_t seed, int32_t steps) {
     std::vector<Snapshot> states{Take(field)};
     for (int32_t step = 0; step < steps; ++step) {
         // A filled field opens with its chain, before an edit can zero the score.
-        const int32_t roll = step == 0 && config.FilledRows > 0 ? 70 : game.Roll(100);
-        if (roll < 5 && game.History.CanUndo()) {
-            // A few undos, then a step that always opens a node: the redo branch goes.
+        int32_t roll = step == 0 && config.FilledRows > 0 ? 70 : game.Roll(100);
+        if (roll < 5) {
+            // A few undos, then any other step: whatever it records ends the redo branch.
             for (int32_t k = 1 + game.Roll(3); k > 0 && game.History.StepBack(field); --k) {
             }
             ASSERT_EQ(Difference(states[game.Depth()], Take(field), field), "") << "step " << step << " (undo)";
-            game.Edit();
-            ASSERT_FALSE(game.History.CanRedo());
-        } else if (roll < 45) {
+            roll = 5 + game.Roll(95);
+        }
+        if (roll < 45) {
             game.Place();
         } else if (roll < 65) {
             game.Gravity();
@@ -208,11 +208,16 @@ void Play(const Config& config, uint32_t seed, int32_t steps) {
         }
         const size_t depth = game.Depth();
         ASSERT_LE(depth, states.size()) << "a step opens at most one node";
+        if (game.History.CanRedo()) {
+            // Nothing was recorded, so the redo branch stands, and nothing may have changed.
+            ASSERT_EQ(Difference(states[depth], Take(field), field), "") << "step " << step;
+            continue;
+        }
         states.resize(depth + 1);
         states[depth] = Take(field);
     }
 
-    for (size_t depth = states.size() - 1; depth > 0; --depth) {
+    for (size_t depth = game.Depth(); depth > 0; --depth) {
         ASSERT_TRUE(game.History.StepBack(field));
         ASSERT_EQ(Difference(states[depth - 1], Take(field), field), "") << "undo to depth " << depth - 1;
     }

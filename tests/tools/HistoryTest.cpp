@@ -172,6 +172,41 @@ TEST(HistoryTest, UndoThenAnEditDropsTheRedoBranch) {
     EXPECT_EQ(field.CellAt(1, 3).Kind, CellKind::Empty);
 }
 
+TEST(HistoryTest, ContinuingAChainAfterAnUndoAlsoDropsTheRedoBranch) {
+    // STEP erases the row, an edit paints where the yellow piece would fall, UNDO takes the
+    // edit back with the chain at 1, so the next STEP's fall joins the erasure's node
+    // without opening one. Redoing the edit then would overwrite the fallen piece.
+    auto scene = MakeScene({
+        "Y...",
+        "....",
+        "RRRR",
+    });
+    Field& field = scene.F();
+    History history;
+    field.RefreshLinks();
+    int64_t score = 0;
+    ASSERT_TRUE(field.FindGroups(true, &score));
+    field.EraseMarked(history);
+    history.Current->ScoreDelta += field.AddScore(score);
+
+    history.OpenNode();
+    WriteCell(field, 0, 2, CellKind::Stone, &history);
+    history.Current->ChainDelta -= field.Chain;
+    field.Chain = 0;
+    history.StepBack(field);
+    ASSERT_EQ(field.Chain, 1);
+
+    EXPECT_TRUE(field.ApplyGravity(true, &history, true));
+    EXPECT_EQ(Draw(field, nullptr, 0), (Picture{"....", "....", "Y..."}));
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_FALSE(history.StepForward(field));
+
+    history.StepBack(field);
+    EXPECT_EQ(Draw(field, nullptr, 0), (Picture{"Y...", "....", "RRRR"}));
+    EXPECT_EQ(field.Chain, 0);
+    EXPECT_EQ(field.Score, 0);
+}
+
 TEST(HistoryTest, UndoAndRedoRestoreKindsLinksChainAndScore) {
     auto scene = MakeScene({
         "....",
