@@ -9,8 +9,6 @@
 // visible rows below it. Without that line every row is visible.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
