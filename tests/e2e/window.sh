@@ -154,6 +154,13 @@ case "$case_name" in
     [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
     shot empty
     cells empty "${empty_field_cells[@]}"
+    # A narrower window shows the left part of the same picture, unscaled.
+    xdotool windowsize "$window" 400 480
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$WIDTH" = 400 ] || fail "the window did not narrow to 400 but to $WIDTH"
+    shot narrow
+    cells narrow 0,2=5,1 0,9=5,1 3,14=5,1 8,8=5,1 9,14=5,1 1,2=5,0 11,3=5,0
     close
     [ -f "$work/Setting.ini" ] || fail "no Setting.ini after closing"
     sections=$(grep -cE '^\[(System|Image|Game|KeyConfig)\]$' "$work/Setting.ini" || true)
