@@ -44,7 +44,7 @@ class FakeWindow : public FrameWindow {
     std::vector<FrameSeen> Frames;
 };
 
-struct LoopFixture : ::testing::Test {
+struct FrameLoopTest : ::testing::Test {
     // Runs passes until the window has seen `count` frames in all (or a limit of passes).
     void RunUntilFrames(FrameLoop& loop, size_t count) {
         for (int pass = 0; pass < 1000000 && window.Frames.size() < count; ++pass) ASSERT_TRUE(loop.Pass());
@@ -68,7 +68,7 @@ struct LoopFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(LoopFixture, FirstFrameRunsAtOnceEvenInTheBackgroundAndMeasuresSixteen) {
+TEST_F(FrameLoopTest, FirstFrameRunsAtOnceEvenInTheBackgroundAndMeasuresSixteen) {
     clock.Now = 123456;
     window.Front = false;
     FrameLoop loop(clock, window, /*runsBackground=*/false);
@@ -81,7 +81,7 @@ TEST_F(LoopFixture, FirstFrameRunsAtOnceEvenInTheBackgroundAndMeasuresSixteen) {
     EXPECT_EQ(clock.Now, 123457u) << "every pass without a message sleeps 1 ms";
 }
 
-TEST_F(LoopFixture, FramesComeSeventeenSeventeenSixteenFromTheFirstOn) {
+TEST_F(FrameLoopTest, FramesComeSeventeenSeventeenSixteenFromTheFirstOn) {
     clock.Now = 1000;
     FrameLoop loop(clock, window, false);
     RunUntilFrames(loop, 31);
@@ -90,7 +90,7 @@ TEST_F(LoopFixture, FramesComeSeventeenSeventeenSixteenFromTheFirstOn) {
     EXPECT_EQ(window.Frames[30].Start - window.Frames[0].Start, 500u) << "50 ms per three frames";
 }
 
-TEST_F(LoopFixture, ClockWrapBetweenFramesKeepsTheCadence) {
+TEST_F(FrameLoopTest, ClockWrapBetweenFramesKeepsTheCadence) {
     clock.Now = 0xFFFFFFFFu - 40;
     FrameLoop loop(clock, window, false);
     RunUntilFrames(loop, 10);
@@ -99,7 +99,7 @@ TEST_F(LoopFixture, ClockWrapBetweenFramesKeepsTheCadence) {
     for (const FrameSeen& f : window.Frames) EXPECT_TRUE(f.Drawn);
 }
 
-TEST_F(LoopFixture, LateFrameRunsOnceUndrawnThenSixtyFramesAtSixteenThenTheCadenceReturns) {
+TEST_F(FrameLoopTest, LateFrameRunsOnceUndrawnThenSixtyFramesAtSixteenThenTheCadenceReturns) {
     clock.Now = 1000;
     FrameLoop loop(clock, window, false);
     // Frame 5 stalls the machine: frame 6 starts 100 ms after it was due.
@@ -119,7 +119,7 @@ TEST_F(LoopFixture, LateFrameRunsOnceUndrawnThenSixtyFramesAtSixteenThenTheCaden
     for (size_t i = 7; i < window.Frames.size(); ++i) EXPECT_TRUE(window.Frames[i].Drawn) << i;
 }
 
-TEST_F(LoopFixture, RunsBackgroundKeepsFramesGoingWithEveryInputUp) {
+TEST_F(FrameLoopTest, RunsBackgroundKeepsFramesGoingWithEveryInputUp) {
     clock.Now = 1000;
     window.Front = false;
     FrameLoop loop(clock, window, /*runsBackground=*/true);
@@ -128,7 +128,7 @@ TEST_F(LoopFixture, RunsBackgroundKeepsFramesGoingWithEveryInputUp) {
     for (const FrameSeen& f : window.Frames) EXPECT_FALSE(f.InFront);
 }
 
-TEST_F(LoopFixture, BackgroundPausesTheGameAndTheReturnRunsOneFrameUndrawn) {
+TEST_F(FrameLoopTest, BackgroundPausesTheGameAndTheReturnRunsOneFrameUndrawn) {
     clock.Now = 1000;
     FrameLoop loop(clock, window, /*runsBackground=*/false);
     RunUntilFrames(loop, 4);
@@ -144,7 +144,7 @@ TEST_F(LoopFixture, BackgroundPausesTheGameAndTheReturnRunsOneFrameUndrawn) {
     EXPECT_TRUE(window.Frames[5].Drawn);
 }
 
-TEST_F(LoopFixture, MessagesAreHandledBeforeFramesWithoutSleepingAndQuitEndsTheLoop) {
+TEST_F(FrameLoopTest, MessagesAreHandledBeforeFramesWithoutSleepingAndQuitEndsTheLoop) {
     clock.Now = 1000;
     window.PendingMessages = 3;
     FrameLoop loop(clock, window, false);
@@ -161,7 +161,7 @@ TEST_F(LoopFixture, MessagesAreHandledBeforeFramesWithoutSleepingAndQuitEndsTheL
     EXPECT_EQ(window.Destroyed, 0) << "the window destroyed itself before quitting";
 }
 
-TEST_F(LoopFixture, AnExceptionOutOfAFrameIsReportedAndDestroysTheWindow) {
+TEST_F(FrameLoopTest, AnExceptionOutOfAFrameIsReportedAndDestroysTheWindow) {
     struct Case {
         std::function<void()> Throw;
         const char* Text;

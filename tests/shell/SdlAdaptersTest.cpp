@@ -14,14 +14,14 @@
 
 namespace {
 
-struct SdlVideo : ::testing::Test {
+struct SdlAdaptersVideoTest : ::testing::Test {
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
 };
 
 }  // namespace
 
-TEST_F(SdlVideo, VirtualKeysReadTheirKeysAndButtons) {
+TEST_F(SdlAdaptersVideoTest, VirtualKeysReadTheirKeysAndButtons) {
     struct Case {
         int VirtualKey;
         std::vector<SDL_Scancode> Down;
@@ -62,13 +62,13 @@ TEST_F(SdlVideo, VirtualKeysReadTheirKeysAndButtons) {
     EXPECT_FALSE(IsDownIn('A', nullptr, 0, 0));
 }
 
-TEST_F(SdlVideo, LettersFollowTheKeyboardLayout) {
+TEST_F(SdlAdaptersVideoTest, LettersFollowTheKeyboardLayout) {
     // Whatever key types "q" is the one virtual key Q reads.
     EXPECT_EQ(TargetOfVirtualKey('Q').First, SDL_GetScancodeFromKey(SDLK_q));
     EXPECT_EQ(TargetOfVirtualKey('0').First, SDL_GetScancodeFromKey(SDLK_0));
 }
 
-TEST_F(SdlVideo, ClipboardCarriesTextAndEmptyTextIsNoText) {
+TEST_F(SdlAdaptersVideoTest, ClipboardCarriesTextAndEmptyTextIsNoText) {
     SdlClipboard clipboard;
     std::string text = "unchanged";
     ASSERT_TRUE(clipboard.PutText("[AIAAJSYg]"));

@@ -20,8 +20,8 @@ namespace {
 
 constexpr int32_t Cell = 16;
 
-struct AppFixture : ::testing::Test {
-    AppFixture() {
+struct SdlAppTest : ::testing::Test {
+    SdlAppTest() {
         system.Folder = program.WithSeparator();
         system.DesktopWidth = 1280;
         system.DesktopHeight = 1024;
@@ -78,7 +78,7 @@ int CountMatches(const std::string& text, const std::string& pattern) {
 
 }  // namespace
 
-TEST_F(AppFixture, RunsHeadlessOpensTheWindowFromTheSettingsAndSavesThemOnClose) {
+TEST_F(SdlAppTest, RunsHeadlessOpensTheWindowFromTheSettingsAndSavesThemOnClose) {
     WriteGoodSheet();
     EXPECT_EQ(RunFrames(30), 0);
     EXPECT_EQ(framesRun, 30u);
@@ -99,7 +99,7 @@ TEST_F(AppFixture, RunsHeadlessOpensTheWindowFromTheSettingsAndSavesThemOnClose)
     EXPECT_NE(saved.find("RunsBackground=1"), std::string::npos);
 }
 
-TEST_F(AppFixture, FindsItsSheetBesideTheProgramWhenStartedFromAnotherFolder) {
+TEST_F(SdlAppTest, FindsItsSheetBesideTheProgramWhenStartedFromAnotherFolder) {
     WriteGoodSheet();
     TempFolder elsewhere;
     const std::filesystem::path before = std::filesystem::current_path();
@@ -111,7 +111,7 @@ TEST_F(AppFixture, FindsItsSheetBesideTheProgramWhenStartedFromAnotherFolder) {
     EXPECT_TRUE(messages.Shown.empty());
 }
 
-TEST_F(AppFixture, ASheetThatCannotBeReadIsReportedWithItsPathAndTheSettingsAreSaved) {
+TEST_F(SdlAppTest, ASheetThatCannotBeReadIsReportedWithItsPathAndTheSettingsAreSaved) {
     struct Case {
         const char* Name;
         std::string Content;  // empty: no file at all
@@ -135,14 +135,14 @@ TEST_F(AppFixture, ASheetThatCannotBeReadIsReportedWithItsPathAndTheSettingsAreS
     }
 }
 
-TEST_F(AppFixture, ASheetTooSmallForTheSpritesRunsWithThoseThatFit) {
+TEST_F(SdlAppTest, ASheetTooSmallForTheSpritesRunsWithThoseThatFit) {
     WriteSheet(BmpBytes::Rgb24(Surface(1, 1, Rgb(9, 9, 9))));
     EXPECT_EQ(RunFrames(5), 0);
     EXPECT_EQ(framesRun, 5u);
     EXPECT_TRUE(messages.Shown.empty());
 }
 
-TEST_F(AppFixture, AnErrorOutOfAFrameIsReportedAndClosesTheWindowWithTheSettingsSaved) {
+TEST_F(SdlAppTest, AnErrorOutOfAFrameIsReportedAndClosesTheWindowWithTheSettingsSaved) {
     WriteGoodSheet();
     SdlApp app(ShellServices{system, messages, clock});
     app.AfterFrame = [](SdlApp&) { throw std::bad_alloc(); };
@@ -153,7 +153,7 @@ TEST_F(AppFixture, AnErrorOutOfAFrameIsReportedAndClosesTheWindowWithTheSettings
     EXPECT_TRUE(std::filesystem::exists(program.Path / "Setting.ini"));
 }
 
-TEST_F(AppFixture, NoVideoEndsWithExitCodeOneAndNoMessage) {
+TEST_F(SdlAppTest, NoVideoEndsWithExitCodeOneAndNoMessage) {
     WriteGoodSheet();
     const char* before = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = before != nullptr ? before : "";

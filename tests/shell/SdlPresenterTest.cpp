@@ -17,7 +17,7 @@ Surface Pattern(int32_t width, int32_t height) {
     return picture;
 }
 
-struct PresenterFixture : ::testing::Test {
+struct SdlPresenterTest : ::testing::Test {
     void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
     void TearDown() override {
         if (Window != nullptr) SDL_DestroyWindow(Window);
@@ -42,7 +42,7 @@ struct PresenterFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PresenterFixture, EachBufferPixelBecomesAScaleByScaleBlock) {
+TEST_F(SdlPresenterTest, EachBufferPixelBecomesAScaleByScaleBlock) {
     const Surface picture = Pattern(37, 23);
     for (const int32_t scale : {1, 2, 3, 7}) {
         OpenWindow(37 * scale, 23 * scale);
@@ -60,7 +60,7 @@ TEST_F(PresenterFixture, EachBufferPixelBecomesAScaleByScaleBlock) {
     }
 }
 
-TEST_F(PresenterFixture, ANarrowerWindowCutsThePictureOffInsteadOfSqueezingIt) {
+TEST_F(SdlPresenterTest, ANarrowerWindowCutsThePictureOffInsteadOfSqueezingIt) {
     const Surface picture = Pattern(40, 10);
     OpenWindow(50, 20);  // room for 25 of the 40 columns at scale 2
     SdlPresenter presenter(Window, 40, 10);
@@ -68,7 +68,7 @@ TEST_F(PresenterFixture, ANarrowerWindowCutsThePictureOffInsteadOfSqueezingIt) {
     for (const int x : {0, 1, 30, 49}) EXPECT_EQ(WindowPixel(x, 5), picture.At(x / 2, 2)) << x;
 }
 
-TEST_F(PresenterFixture, AnUnchangedPictureIsNotPresentedAgainUnlessAsked) {
+TEST_F(SdlPresenterTest, AnUnchangedPictureIsNotPresentedAgainUnlessAsked) {
     Surface picture = Pattern(8, 8);
     OpenWindow(16, 16);
     SdlPresenter presenter(Window, 8, 8);
