@@ -1,15 +1,17 @@
 # End-to-end tests of the real window under Xvfb (tests/e2e/window.sh starts the X server).
-# They need the program, the sprite sheet that the build draws, and X11 for the helper that
-# closes the window as a window manager would.
+# They need the program, the sprite sheet that the build draws, X11 for the helper that
+# closes the window as a window manager would, and the helper that reads the screenshots.
 find_package(X11)
 if(TARGET morv AND TARGET morv_images AND X11_FOUND AND NOT WIN32)
   add_executable(morv-e2e-close ${CMAKE_CURRENT_LIST_DIR}/CloseWindow.cpp)
   target_link_libraries(morv-e2e-close PRIVATE X11::X11)
+  add_executable(morv-e2e-cells ${CMAKE_CURRENT_LIST_DIR}/CheckCells.cpp)
 
   foreach(case opens elsewhere clipboard keys)
     add_test(NAME e2e_window_${case}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window.sh ${case} $<TARGET_FILE:morv>
-                     ${PROJECT_BINARY_DIR}/Image $<TARGET_FILE:morv-e2e-close>)
+                     ${PROJECT_BINARY_DIR}/Image $<TARGET_FILE:morv-e2e-close>
+                     $<TARGET_FILE:morv-e2e-cells>)
     # One X server at a time: parallel xvfb-run -a can pick the same display number.
     set_tests_properties(e2e_window_${case} PROPERTIES
                          LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)

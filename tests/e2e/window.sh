@@ -3,7 +3,7 @@
 # clicks and presses keys, xclip reads and writes the X clipboard, import takes screenshots.
 # The X server is Xvfb, started here, so no display is needed.
 #
-# usage: window.sh CASE MORV IMAGE-FOLDER CLOSE-HELPER [SCREENSHOT-FOLDER]
+# usage: window.sh CASE MORV IMAGE-FOLDER CLOSE-HELPER CELLS-HELPER [SCREENSHOT-FOLDER]
 # Each case copies the program and its Image folder into a fresh folder and runs it there.
 # Exit code 77 (skipped) when a tool is missing.
 set -euo pipefail
@@ -12,10 +12,11 @@ case_name=$1
 morv=$2
 images=$3
 closer=$4
-keep_shots=${5:-}
+checker=$5
+keep_shots=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in xvfb-run xdotool xclip import convert python3; do
+for tool in xvfb-run xdotool xclip import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -89,25 +90,17 @@ shot() {
 cells() {
   local name=$1
   shift
-  python3 "$here/CheckCells.py" "$work/$name.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" "$@" ||
+  "$checker" "$work/$name.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" "$@" ||
     fail "screenshot $name does not show the expected sprites"
 }
 
 # columns NAME, rows NAME: the screen columns (rows) of the visible field in which
 # screenshot NAME shows something other than the background.
 columns() {
-  python3 "$here/CheckCells.py" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --columns 1 6 2 13
+  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --columns 1 6 2 13
 }
 rows() {
-  python3 "$here/CheckCells.py" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows 1 6 2 13
-}
-
-# field_differs A B: the field's area differs between screenshots A and B.
-field_differs() {
-  local a b
-  a=$(convert "$work/$1.png" -crop "$((6 * cell * scale))x$((12 * cell * scale))+$((X + cell * scale))+$((Y + 2 * cell * scale))" +repage -format '%#' info:)
-  b=$(convert "$work/$2.png" -crop "$((6 * cell * scale))x$((12 * cell * scale))+$((X + cell * scale))+$((Y + 2 * cell * scale))" +repage -format '%#' info:)
-  [ "$a" != "$b" ]
+  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows 1 6 2 13
 }
 
 # click COLUMN ROW: a left click in the middle of screen cell (COLUMN, ROW), held long enough
