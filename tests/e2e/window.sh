@@ -28,7 +28,9 @@ if [ ! -f "$images/NuboDefault.bmp" ]; then
 fi
 
 if [ -z "${MORV_E2E_UNDER_XVFB:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
+  # A display number of its own: two servers started at once from :99 up can collide.
+  exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" \
+    env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
 fi
 unset SDL_VIDEODRIVER
 # Under the sanitizers: what the system's D-Bus library keeps to the end is not ours.
@@ -61,7 +63,7 @@ start() {
   (cd "$from" && exec "$work/morv" >"$work/out.txt" 2>"$work/err.txt") &
   pid=$!
   window=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --name '^MORV ver\.0\.65$' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
