@@ -1,9 +1,9 @@
 // Checks cells of a screenshot of the MORV window against the sprite sheet.
 //
-// usage: morv-e2e-cells SHOT.ppm SHEET.ppm WINDOW-X WINDOW-Y SCALE CELL SPEC...
+// usage: morv-e2e-cells SHOT.ppm SHEET.ppm WINDOW-X WINDOW-Y SCALE CELL CHECK...
 //        morv-e2e-cells SHOT.ppm SHEET.ppm WINDOW-X WINDOW-Y SCALE CELL --columns|--rows C0 C1 R0 R1
 //
-// Each SPEC is "c,r=sc,sr": the window's screen cell (c, r) must show sheet cell (sc, sr),
+// Each CHECK is "c,r=sc,sr": the window's screen cell (c, r) must show sheet cell (sc, sr),
 // with the background tile (sheet cell (5, 0)) where the sprite is transparent. Every pixel
 // of every cell is compared. Prints each cell that differs; the exit code is 1 if any does.
 //
@@ -108,7 +108,7 @@ struct Check {
 
 int main(int argc, char** argv) {
     if (argc < 8) {
-        std::cerr << "usage: " << argv[0] << " SHOT.ppm SHEET.ppm WINDOW-X WINDOW-Y SCALE CELL SPEC...\n";
+        std::cerr << "usage: " << argv[0] << " SHOT.ppm SHEET.ppm WINDOW-X WINDOW-Y SCALE CELL CHECK...\n";
         return 2;
     }
     const Check check{ReadPpm(argv[1]), ReadPpm(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     for (int i = 7; i < argc; ++i) {
         int c = 0, r = 0, sc = 0, sr = 0;
         if (std::sscanf(argv[i], "%d,%d=%d,%d", &c, &r, &sc, &sr) != 4) {
-            std::cerr << "not a cell spec: " << argv[i] << "\n";
+            std::cerr << "not a cell check: " << argv[i] << "\n";
             return 2;
         }
         std::string first;

@@ -88,7 +88,7 @@ shot() {
   fi
 }
 
-# cells NAME SPEC...: screen cells of screenshot NAME against sheet cells ("c,r=sc,sr").
+# cells NAME CHECK...: screen cells of screenshot NAME against sheet cells ("c,r=sc,sr").
 cells() {
   local name=$1
   shift
