@@ -123,7 +123,9 @@ int main(int argc, char** argv) {
             bool any = false;
             for (int b = byRows ? c0 : r0; b <= (byRows ? c1 : r1) && !any; ++b)
                 any = byRows ? check.Covered(b, a) : check.Covered(a, b);
-            if (any) line += (line.empty() ? "" : " ") + std::to_string(a);
+            if (!any) continue;
+            if (!line.empty()) line += ' ';
+            line += std::to_string(a);
         }
         std::cout << line << "\n";
         return 0;
