@@ -79,8 +79,7 @@ inline bool MarkCovers(Mark mark, Vec2 q, double line) {
     const double ax = std::abs(q.X);
     const double ay = std::abs(q.Y);
     switch (mark) {
-        case Mark::Diamond:
-            return ax + ay <= 3.6;
+        case Mark::Diamond: return ax + ay <= 3.6;
         case Mark::Ring: {
             const double r = Length(q);
             return r <= 3.5 && r >= 3.5 - std::max(1.35, line);
@@ -89,12 +88,9 @@ inline bool MarkCovers(Mark mark, Vec2 q, double line) {
             const double arm = std::max(1.0, line * 0.5);
             return (ax <= arm && ay <= 3.6) || (ay <= arm && ax <= 3.6);
         }
-        case Mark::Bar:
-            return ax <= 3.7 && ay <= std::max(1.1, line * 0.5);
-        case Mark::Dot:
-            return Length(q) <= 2.5;
-        case Mark::Pips:
-            return Length({ax - 2.6, ay - 2.6}) <= 1.25;
+        case Mark::Bar: return ax <= 3.7 && ay <= std::max(1.1, line * 0.5);
+        case Mark::Dot: return Length(q) <= 2.5;
+        case Mark::Pips: return Length({ax - 2.6, ay - 2.6}) <= 1.25;
     }
     return false;
 }

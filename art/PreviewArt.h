@@ -56,18 +56,12 @@ inline constexpr std::array<std::string_view, 14> Frames = {
 
 inline int ColourColumn(char c) {
     switch (c) {
-        case 'R':
-            return 0;
-        case 'G':
-            return 1;
-        case 'B':
-            return 2;
-        case 'Y':
-            return 3;
-        case 'V':
-            return 4;
-        default:
-            return -1;
+        case 'R': return 0;
+        case 'G': return 1;
+        case 'B': return 2;
+        case 'Y': return 3;
+        case 'V': return 4;
+        default: return -1;
     }
 }
 

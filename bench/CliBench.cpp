@@ -36,7 +36,8 @@ std::vector<CodeGrid> RandomPositions() {
                 const int row = 13 - i;
                 if (!settled && random() % 4 == 0) continue;  // a hole under what is above
                 const uint32_t pick = random() % 20;
-                grid.Cells[static_cast<size_t>(row * 6 + column)] = pick == 0 ? 2 : 4 + static_cast<int32_t>(pick % 4);
+                grid.Cells[static_cast<size_t>(row * 6 + column)] =
+                    pick == 0 ? 2 : 4 + static_cast<int32_t>(pick % 4);
             }
         }
         grids.push_back(std::move(grid));
@@ -79,8 +80,8 @@ void BareResolution(benchmark::State& state) {
         benchmark::DoNotOptimize(total);
     }
     state.counters["ns_per_position"] =
-        benchmark::Counter(static_cast<double>(PositionCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(PositionCount),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BareResolution)->Unit(benchmark::kMillisecond);
 
@@ -94,8 +95,8 @@ void ResolveSummaryFromFile(benchmark::State& state) {
         benchmark::DoNotOptimize(RunResolve(options, true, {}, in, out));
     }
     state.counters["ns_per_position"] =
-        benchmark::Counter(static_cast<double>(PositionCount), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(PositionCount),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ResolveSummaryFromFile)->Unit(benchmark::kMillisecond);
 

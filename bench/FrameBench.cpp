@@ -62,15 +62,18 @@ Surface MakeSheet(int32_t cell) {
         for (int32_t x = 0; x < sheet.Width; ++x)
             sheet.At(x, y) = (x + 2 * y) % 7 == 3 ? TransparentColour
                                                   : Rgb(static_cast<uint32_t>(0x10 + 0x20 * (x / cell)),
-                                                        static_cast<uint32_t>(11 * (y / cell)), static_cast<uint32_t>(x & 0xFF));
+                                                        static_cast<uint32_t>(11 * (y / cell)),
+                                                        static_cast<uint32_t>(x & 0xFF));
     return sheet;
 }
 
 // The shell's objects, made in the shell's order.
 struct Program {
     explicit Program(const Configuration& c)
-        : BackBuffer(c.BufferWidth, c.BufferHeight), Sheet(MakeSheet(c.CellSize)),
-          Background(c.BufferWidth, c.BufferHeight), Input(c.Scale) {
+        : BackBuffer(c.BufferWidth, c.BufferHeight),
+          Sheet(MakeSheet(c.CellSize)),
+          Background(c.BufferWidth, c.BufferHeight),
+          Input(c.Scale) {
         Config.KeyNames.Build();
         Config.FieldWidth = c.FieldWidth;
         Config.FieldHeight = c.FieldHeight;
@@ -79,8 +82,8 @@ struct Program {
         Config.ScreenWidth = c.BufferWidth;
         Config.ScreenHeight = c.BufferHeight;
         BuildTransparencyMask(Sheet, Mask);
-        Display = std::make_unique<Screen>(c.CellSize, c.CellSize, c.BufferWidth, c.BufferHeight, c.Scale, BackBuffer,
-                                           Sheet, Mask, Background);
+        Display = std::make_unique<Screen>(c.CellSize, c.CellSize, c.BufferWidth, c.BufferHeight, c.Scale,
+                                           BackBuffer, Sheet, Mask, Background);
         CreateGameSequence(Game, GameServices{Config, Input, *Display, Clipboard}, 12345);
 
         // The lower two thirds of the field full of linked colours and some garbage.
@@ -90,7 +93,8 @@ struct Program {
             for (int32_t y = c.FieldHeight / 3; y < c.FieldHeight; ++y) {
                 random = random * 1103515245u + 12345u;
                 const uint32_t r = (random >> 16) % 9;
-                field.CellAt(x, y).Kind = r == 8 ? CellKind::Garbage : CellKind::FirstColour + static_cast<int32_t>(r % 4);
+                field.CellAt(x, y).Kind =
+                    r == 8 ? CellKind::Garbage : CellKind::FirstColour + static_cast<int32_t>(r % 4);
             }
         field.RefreshLinks();
         // The mouse over the field's third column, in window pixels.
@@ -138,7 +142,8 @@ void WholeFrame(benchmark::State& state, const Configuration& c) {
         program.Frame();
         benchmark::DoNotOptimize(program.BackBuffer.Pixels.data());
         benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         best = std::min(best, seconds);
         total += seconds;
     }

@@ -45,12 +45,18 @@ void FindGroupsMarking(benchmark::State& state, int32_t size, int32_t height, Pa
     }
 }
 
-void BM_FindGroupsMark_6x12_Blocks(benchmark::State& state) { FindGroupsMarking(state, 6, 12, Pattern::Blocks); }
-void BM_FindGroupsMark_64x64_Blocks(benchmark::State& state) { FindGroupsMarking(state, 64, 64, Pattern::Blocks); }
+void BM_FindGroupsMark_6x12_Blocks(benchmark::State& state) {
+    FindGroupsMarking(state, 6, 12, Pattern::Blocks);
+}
+void BM_FindGroupsMark_64x64_Blocks(benchmark::State& state) {
+    FindGroupsMarking(state, 64, 64, Pattern::Blocks);
+}
 void BM_FindGroupsMark_64x64_OneColour(benchmark::State& state) {
     FindGroupsMarking(state, 64, 64, Pattern::OneColour);
 }
-void BM_FindGroupsMark_64x64_Checker(benchmark::State& state) { FindGroupsMarking(state, 64, 64, Pattern::Checker); }
+void BM_FindGroupsMark_64x64_Checker(benchmark::State& state) {
+    FindGroupsMarking(state, 64, 64, Pattern::Checker);
+}
 
 // The check the panel makes to enable STEP and AUTO, on a field with nothing to erase.
 void BM_FindGroupsCheck_64x64_Checker(benchmark::State& state) {

@@ -41,8 +41,8 @@ void CheckInRange(const Settings& s) {
     Check(s.Connections >= 1);
     Check(s.ColorsUsed >= 1 && s.ColorsUsed <= 5);
     Check(WideCharacterCount(s.NuboImagePath) <= 259);
-    for (int32_t code : {s.Up, s.Down, s.Left, s.Right, s.RotateL, s.RotateR, s.Start, s.Reset, s.Step, s.Auto,
-                         s.Undo, s.Redo, s.Copy, s.Paste}) {
+    for (int32_t code : {s.Up, s.Down, s.Left, s.Right, s.RotateL, s.RotateR, s.Start, s.Reset, s.Step,
+                         s.Auto, s.Undo, s.Redo, s.Copy, s.Paste}) {
         Check(code >= 0 && code <= 254);
     }
     Check(s.ScreenWidth > 0 && s.ScreenWidth * s.Scale <= 1920);

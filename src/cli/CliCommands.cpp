@@ -90,8 +90,8 @@ std::optional<CodeGrid> DecodeArgument(const FieldOptions& options, std::string_
     return grid;
 }
 
-int RunResolve(const FieldOptions& options, bool summary, const std::vector<std::string>& codes, std::istream& in,
-               std::ostream& out) {
+int RunResolve(const FieldOptions& options, bool summary, const std::vector<std::string>& codes,
+               std::istream& in, std::ostream& out) {
     BufferedOut buffered(out);
     bool failed = false;
     const auto one = [&](std::string_view text) {
@@ -143,7 +143,8 @@ int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, 
 
 int RunPairs(const PairOptions& options, std::ostream& out) {
     ColourOrder order{};
-    for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i) order[i] = static_cast<uint8_t>(options.Order[i] - '0');
+    for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i)
+        order[i] = static_cast<uint8_t>(options.Order[i] - '0');
     const PairSource source(options.Colours, options.Seed, options.Order.empty() ? nullptr : &order);
     BufferedOut buffered(out);
     for (int32_t i = 0; i < options.Count; ++i) {

@@ -41,9 +41,10 @@ std::optional<std::string_view> CodeOfArgument(std::string_view text);
 // Decodes a code argument into a grid of the field's size, as a paste would.
 std::optional<CodeGrid> DecodeArgument(const FieldOptions& options, std::string_view text);
 
-int RunResolve(const FieldOptions& options, bool summary, const std::vector<std::string>& codes, std::istream& in,
-               std::ostream& out);
+int RunResolve(const FieldOptions& options, bool summary, const std::vector<std::string>& codes,
+               std::istream& in, std::ostream& out);
 int RunShow(const FieldOptions& options, const std::string& code, std::ostream& out, std::ostream& err);
 int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 int RunPairs(const PairOptions& options, std::ostream& out);
-int RunRender(const FieldOptions& options, const std::string& code, const RenderOptions& render, std::ostream& err);
+int RunRender(const FieldOptions& options, const std::string& code, const RenderOptions& render,
+              std::ostream& err);

@@ -1,7 +1,6 @@
 // morv-cli: the command-line companion of the simulator, for scripts and batch work on
 // positions kept as field codes. It uses the simulator's own rules, field code and drawing.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -19,8 +18,9 @@ void AddFieldOptions(CLI::App& command, FieldOptions& options) {
     command.add_option("--height", options.Height, "visible rows of the field, 1 to 64")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
-    command.add_option("--connections", options.Connections,
-                       "pieces of one colour that touch to be erased, 1 or more")
+    command
+        .add_option("--connections", options.Connections,
+                    "pieces of one colour that touch to be erased, 1 or more")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
 }
@@ -29,47 +29,54 @@ void AddFieldOptions(CLI::App& command, FieldOptions& options) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    CLI::App app{"morv-cli: positions and chains of MORV from the command line.\n"
-                 "A CODE is a field code as the clipboard carries it, such as [AIAAJSYg] or\n"
-                 "AIAAJSYg; text around the brackets is ignored.",
-                 "morv-cli"};
+    CLI::App app{
+        "morv-cli: positions and chains of MORV from the command line.\n"
+        "A CODE is a field code as the clipboard carries it, such as [AIAAJSYg] or\n"
+        "AIAAJSYg; text around the brackets is ignored.",
+        "morv-cli"};
     app.set_version_flag("--version", std::string(VersionText));
     app.require_subcommand(1);
-    app.footer("Examples:\n"
-               "  morv-cli resolve '[AIAAJSYg]'\n"
-               "  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
-               "  morv-cli pairs --seed 0 --count 8\n"
-               "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+    app.footer(
+        "Examples:\n"
+        "  morv-cli resolve '[AIAAJSYg]'\n"
+        "  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
+        "  morv-cli pairs --seed 0 --count 8\n"
+        "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
 
     FieldOptions field;
     bool summary = false;
     CLI::App* resolve = app.add_subcommand(
-        "resolve", "Resolve positions the way repeated STEP clicks do and report every fall and erasure.\n"
-                   "Arguments: [CODE ...], field codes; with none, codes are read from\n"
-                   "standard input, one per line.");
+        "resolve",
+        "Resolve positions the way repeated STEP clicks do and report every fall and erasure.\n"
+        "Arguments: [CODE ...], field codes; with none, codes are read from\n"
+        "standard input, one per line.");
     AddFieldOptions(*resolve, field);
     resolve->add_flag("--summary", summary, "print only the total line of each position");
     // The codes are taken from the words left over: an option of CLI11 would read a text in
     // brackets as a list of values.
     resolve->allow_extras();
-    resolve->footer("Example:\n  morv-cli resolve '[AIAAJSYg]'\n  morv-cli resolve --summary < positions.txt\n"
-                    "Prints per position 'fall' or 'erase chain=N erased=N points=N' per step, then\n"
-                    "'total chains=N score=N final=[CODE]'. A code that does not decode prints\n"
-                    "'error cannot decode: TEXT' and makes the exit status 1.");
+    resolve->footer(
+        "Example:\n  morv-cli resolve '[AIAAJSYg]'\n  morv-cli resolve --summary < positions.txt\n"
+        "Prints per position 'fall' or 'erase chain=N erased=N points=N' per step, then\n"
+        "'total chains=N score=N final=[CODE]'. A code that does not decode prints\n"
+        "'error cannot decode: TEXT' and makes the exit status 1.");
 
     std::string code;
     CLI::App* show = app.add_subcommand("show", "Print a position as a text picture.");
     AddFieldOptions(*show, field);
     show->add_option("CODE", code, "the field code")->required();
-    show->footer("Example:\n  morv-cli show '[AIAAJSYg]'\n"
-                 "One line per row from the top hidden row down, a '--' line before the visible rows:\n"
-                 "'.' empty, '#' wall, 'o' garbage, 'x' stone, '1' to '5' the five colours.");
+    show->footer(
+        "Example:\n  morv-cli show '[AIAAJSYg]'\n"
+        "One line per row from the top hidden row down, a '--' line before the visible rows:\n"
+        "'.' empty, '#' wall, 'o' garbage, 'x' stone, '1' to '5' the five colours.");
 
-    CLI::App* encode = app.add_subcommand("encode", "Read a text picture from standard input and print its code.");
+    CLI::App* encode =
+        app.add_subcommand("encode", "Read a text picture from standard input and print its code.");
     AddFieldOptions(*encode, field);
-    encode->footer("Example:\n  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
-                   "The picture is that of 'show'; the '--' line is optional, and a picture without it\n"
-                   "may leave out rows at the top.");
+    encode->footer(
+        "Example:\n  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
+        "The picture is that of 'show'; the '--' line is optional, and a picture without it\n"
+        "may leave out rows at the top.");
 
     PairOptions pairs;
     std::string seedText;
@@ -78,30 +85,36 @@ int main(int argc, char** argv) {
     pairCommand->add_option("--colors", pairs.Colours, "colours in play, 1 to 5")
         ->check(CLI::Range(1, 5))
         ->capture_default_str();
-    pairCommand->add_option("--order", pairs.Order,
-                            "colour of each colour slot, digits 0 to 4, each at most once, at least as many as --colors");
+    pairCommand->add_option(
+        "--order", pairs.Order,
+        "colour of each colour slot, digits 0 to 4, each at most once, at least as many as --colors");
     pairCommand->add_option("--count", pairs.Count, "how many pairs")
         ->check(CLI::Range(0, 100000000))
         ->capture_default_str();
-    pairCommand->footer("Example:\n  morv-cli pairs --seed 0 --colors 4 --count 8\n"
-                        "Prints one line per pair: the kinds of the pivot and of the other piece, 4 to 8.");
+    pairCommand->footer(
+        "Example:\n  morv-cli pairs --seed 0 --colors 4 --count 8\n"
+        "Prints one line per pair: the kinds of the pivot and of the other piece, 4 to 8.");
 
     RenderOptions render;
     CLI::App* renderCommand =
         app.add_subcommand("render", "Draw a position as the window shows it in edit mode after a paste.");
     AddFieldOptions(*renderCommand, field);
     renderCommand->add_option("CODE", code, "the field code")->required();
-    renderCommand->add_option("-o,--output", render.Output, "the picture to write: PNG, or BMP when it ends in .bmp")
+    renderCommand
+        ->add_option("-o,--output", render.Output, "the picture to write: PNG, or BMP when it ends in .bmp")
         ->required();
     renderCommand->add_option("--sheet", render.Sheet, "sprite sheet (default: the simulator's own)");
-    renderCommand->add_option("--scale", render.Scale, "zoom, 1 to 16")->check(CLI::Range(1, 16))->capture_default_str();
+    renderCommand->add_option("--scale", render.Scale, "zoom, 1 to 16")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
     renderCommand->footer("Example:\n  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
 
     try {
         app.parse(argc, argv);
         if (pairCommand->parsed()) {
             if (!ParseSeed(seedText, pairs.Seed)) {
-                throw CLI::ValidationError("--seed", "must be a whole number from 0 to 4294967295: " + seedText);
+                throw CLI::ValidationError("--seed",
+                                           "must be a whole number from 0 to 4294967295: " + seedText);
             }
             std::string orderError;
             if (!CheckOrder(pairs, orderError)) throw CLI::ValidationError("--order", orderError);

@@ -52,7 +52,8 @@ bool EndsWithBmp(const std::string& path) {
 Surface Enlarged(const Surface& picture, int32_t scale) {
     Surface out(picture.Width * scale, picture.Height * scale);
     for (int32_t y = 0; y < out.Height; ++y) {
-        const uint32_t* source = &picture.Pixels[static_cast<size_t>(y / scale) * static_cast<size_t>(picture.Width)];
+        const uint32_t* source =
+            &picture.Pixels[static_cast<size_t>(y / scale) * static_cast<size_t>(picture.Width)];
         uint32_t* target = &out.Pixels[static_cast<size_t>(y) * static_cast<size_t>(out.Width)];
         for (int32_t x = 0; x < out.Width; ++x) target[x] = source[x / scale];
     }
@@ -60,13 +61,14 @@ Surface Enlarged(const Surface& picture, int32_t scale) {
 }
 
 bool WritePicture(Surface& picture, const std::string& path, std::string& error) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.Pixels.data(), picture.Width, picture.Height, 32,
-                                                              picture.Width * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        picture.Pixels.data(), picture.Width, picture.Height, 32, picture.Width * 4, SDL_PIXELFORMAT_RGB888);
     if (!surface) {
         error = SDL_GetError();
         return false;
     }
-    const int result = EndsWithBmp(path) ? SDL_SaveBMP(surface, path.c_str()) : IMG_SavePNG(surface, path.c_str());
+    const int result =
+        EndsWithBmp(path) ? SDL_SaveBMP(surface, path.c_str()) : IMG_SavePNG(surface, path.c_str());
     if (result != 0) error = SDL_GetError();
     SDL_FreeSurface(surface);
     return result == 0;
@@ -74,7 +76,8 @@ bool WritePicture(Surface& picture, const std::string& path, std::string& error)
 
 }  // namespace
 
-int RunRender(const FieldOptions& options, const std::string& text, const RenderOptions& render, std::ostream& err) {
+int RunRender(const FieldOptions& options, const std::string& text, const RenderOptions& render,
+              std::ostream& err) {
     const std::optional<std::string_view> code = CodeOfArgument(text);
     if (!code || !DecodeArgument(options, text)) {
         err << "morv-cli: cannot decode: " << text.substr(0, 80) << '\n';
@@ -93,7 +96,8 @@ int RunRender(const FieldOptions& options, const std::string& text, const Render
     std::string programFolder;
     SdlSystemInfo{}.ProgramFolder(programFolder);
     const std::string sheetPath = render.Sheet.empty() ? settings.NuboImagePath : render.Sheet;
-    std::unique_ptr<Surface> sheet = LoadSurface(sheetPath, render.Sheet.empty() ? programFolder : std::string());
+    std::unique_ptr<Surface> sheet =
+        LoadSurface(sheetPath, render.Sheet.empty() ? programFolder : std::string());
     if (!sheet) {
         err << "morv-cli: cannot load the sprite sheet " << sheetPath << '\n';
         return 1;
@@ -102,8 +106,8 @@ int RunRender(const FieldOptions& options, const std::string& text, const Render
     BuildTransparencyMask(*sheet, mask);
     Surface backBuffer(settings.ScreenWidth, settings.ScreenHeight);
     Surface background(settings.ScreenWidth, settings.ScreenHeight);
-    Screen screen(settings.CellWidth, settings.CellHeight, settings.ScreenWidth, settings.ScreenHeight, 1, backBuffer,
-                  *sheet, mask, background);
+    Screen screen(settings.CellWidth, settings.CellHeight, settings.ScreenWidth, settings.ScreenHeight, 1,
+                  backBuffer, *sheet, mask, background);
     InputState input(1);
     std::string clipboardText(1, '[');
     clipboardText.append(*code);

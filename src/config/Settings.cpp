@@ -24,13 +24,13 @@ struct Binding {
 
 // In the order in which they are read and written.
 const Binding Bindings[] = {
-    {"Up", &Settings::Up, "VK_UP"},           {"Down", &Settings::Down, "VK_DOWN"},
-    {"Left", &Settings::Left, "VK_LEFT"},     {"Right", &Settings::Right, "VK_RIGHT"},
-    {"RotateL", &Settings::RotateL, "VK_Z"},  {"RotateR", &Settings::RotateR, "VK_X"},
-    {"Start", &Settings::Start, "VK_S"},      {"Reset", &Settings::Reset, "VK_R"},
-    {"Step", &Settings::Step, "VK_D"},        {"Auto", &Settings::Auto, "VK_A"},
-    {"Undo", &Settings::Undo, "VK_B"},        {"Redo", &Settings::Redo, "VK_F"},
-    {"Copy", &Settings::Copy, "VK_F1"},       {"Paste", &Settings::Paste, "VK_F2"},
+    {"Up", &Settings::Up, "VK_UP"},          {"Down", &Settings::Down, "VK_DOWN"},
+    {"Left", &Settings::Left, "VK_LEFT"},    {"Right", &Settings::Right, "VK_RIGHT"},
+    {"RotateL", &Settings::RotateL, "VK_Z"}, {"RotateR", &Settings::RotateR, "VK_X"},
+    {"Start", &Settings::Start, "VK_S"},     {"Reset", &Settings::Reset, "VK_R"},
+    {"Step", &Settings::Step, "VK_D"},       {"Auto", &Settings::Auto, "VK_A"},
+    {"Undo", &Settings::Undo, "VK_B"},       {"Redo", &Settings::Redo, "VK_F"},
+    {"Copy", &Settings::Copy, "VK_F1"},      {"Paste", &Settings::Paste, "VK_F2"},
 };
 
 // The bindings are read from "KeyConFig" and written to "KeyConfig": the same section, since
@@ -52,7 +52,8 @@ void ResetToDefaults(Settings& settings) {
 
 // "C:" of a path that starts with a drive letter; empty elsewhere.
 std::string DriveOf(const std::string& folder) {
-    const bool letter = folder.size() >= 2 && ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
+    const bool letter = folder.size() >= 2 &&
+                        ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
     return letter && folder[1] == ':' ? folder.substr(0, 2) : std::string();
 }
 
@@ -60,12 +61,15 @@ std::string DriveOf(const std::string& folder) {
 
 void ComputeScreenSize(Settings& settings, const Platform::SystemInfo& system) {
     settings.ScreenWidth = (settings.FieldWidth + 14) * settings.CellWidth;
-    settings.ScreenHeight = ((settings.FieldHeight > 12 ? settings.FieldHeight : 12) + 3) * settings.CellHeight;
+    settings.ScreenHeight =
+        ((settings.FieldHeight > 12 ? settings.FieldHeight : 12) + 3) * settings.CellHeight;
     int32_t desktopWidth = 0;
     int32_t desktopHeight = 0;
     if (!system.DesktopSize(desktopWidth, desktopHeight)) return;
-    if (settings.ScreenWidth * settings.Scale > desktopWidth) settings.ScreenWidth = desktopWidth / settings.Scale;
-    if (settings.ScreenHeight * settings.Scale > desktopHeight) settings.ScreenHeight = desktopHeight / settings.Scale;
+    if (settings.ScreenWidth * settings.Scale > desktopWidth)
+        settings.ScreenWidth = desktopWidth / settings.Scale;
+    if (settings.ScreenHeight * settings.Scale > desktopHeight)
+        settings.ScreenHeight = desktopHeight / settings.Scale;
 }
 
 std::string SettingsPath(const Settings& settings) {
@@ -96,7 +100,8 @@ bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platfo
     SettingsFile file;
     file.Load(SettingsPath(settings));
 
-    settings.RunsBackground = file.ReadInteger("System", "RunsBackground", defaults.RunsBackground ? 1 : 0) != 0;
+    settings.RunsBackground =
+        file.ReadInteger("System", "RunsBackground", defaults.RunsBackground ? 1 : 0) != 0;
     settings.Scale = file.ReadInteger("System", "Scale", defaults.Scale);
     settings.NuboImagePath = file.ReadText("Image", "NuboImagePath", defaults.NuboImagePath, ImagePathBuffer);
     settings.CellWidth = file.ReadInteger("Image", "CellWidth", defaults.CellWidth);
@@ -109,7 +114,8 @@ bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platfo
     settings.ShowsTop = file.ReadInteger("Game", "ShowsTop", defaults.ShowsTop ? 1 : 0) != 0;
 
     for (const Binding& binding : Bindings) {
-        const std::string text = file.ReadText(BindingReadSection, binding.Key, binding.DefaultName, BindingBuffer);
+        const std::string text =
+            file.ReadText(BindingReadSection, binding.Key, binding.DefaultName, BindingBuffer);
         int code = settings.KeyNames.Find(text);
         if (code == 255) code = settings.KeyNames.Find(binding.DefaultName);
         settings.*binding.Member = code;

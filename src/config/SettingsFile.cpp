@@ -18,9 +18,13 @@ namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-char LowerLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerLetter(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -56,7 +60,8 @@ size_t Utf8SequenceLength(std::string_view text, size_t at) {
         if ((next & 0xC0) != 0x80) return 0;
         codePoint = (codePoint << 6) | (next & 0x3Fu);
     }
-    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
     return length;
 }
 
@@ -139,7 +144,8 @@ SettingsFile::LoadResult SettingsFile::Load(const std::string& path) {
     }
     Data->Tail = body.substr(tailStart);
     Data->TailComesFirst = !anyEntry;
-    if (Data->TailComesFirst && !Data->Tail.empty() && Data->Tail.back() != '\n' && Data->Tail.back() != '\r') {
+    if (Data->TailComesFirst && !Data->Tail.empty() && Data->Tail.back() != '\n' &&
+        Data->Tail.back() != '\r') {
         Data->Tail += '\n';
     }
 

@@ -71,11 +71,11 @@ class Field {
     bool HidesTop = false;
     int32_t Gravity = 1;
     int32_t Connections = 4;
-    std::vector<Cell> Cells;             // (Width + 2) x (Height + 4), column by column
+    std::vector<Cell> Cells;  // (Width + 2) x (Height + 4), column by column
     std::unique_ptr<PairSource> Source;
     int32_t TopMode = TopHidden;
     int32_t ColourCount = 4;
-    uint32_t Seed = 0;                   // wraps
+    uint32_t Seed = 0;  // wraps
     int32_t Chain = 0;
-    int32_t Score = 0;                   // never above INT32_MAX (AddScore)
+    int32_t Score = 0;  // never above INT32_MAX (AddScore)
 };

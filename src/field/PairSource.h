@@ -44,7 +44,7 @@ class PairSource {
     std::array<int32_t, 5> ColourMap{};  // kind of colour slot i; entries >= ColourCount unset
     std::unique_ptr<ActivePair> Active;
     std::array<std::unique_ptr<Pair>, QueueLength> Queue;  // slot 0 is the next pair
-    std::array<uint8_t, 2 * PairCount> Draws{};  // colour slots: pair n = (Draws[2n], Draws[2n+1])
+    std::array<uint8_t, 2 * PairCount> Draws{};            // colour slots: pair n = (Draws[2n], Draws[2n+1])
     int32_t NextIndex = 0;  // pair that the next AdvanceQueue brings into slot 7
     uint32_t RngLow = 0;    // generator state, used only while building
     uint32_t RngCarry = 0;

@@ -130,10 +130,22 @@ bool Rotate(ActivePair& pair, const Field& field, bool left, bool& flipped) {
     if (!pair.Fits(field, kind)) {
         // Kick one cell away from where the other piece now points.
         switch (pair.Rotation) {
-            case 0: pair.Y += 1; pair.Pieces->YOffset = 0; break;
-            case 1: pair.X += 1; pair.Pieces->XOffset = 0; break;
-            case 2: pair.Y -= 1; pair.Pieces->YOffset = 0; break;
-            default: pair.X -= 1; pair.Pieces->XOffset = 0; break;
+            case 0:
+                pair.Y += 1;
+                pair.Pieces->YOffset = 0;
+                break;
+            case 1:
+                pair.X += 1;
+                pair.Pieces->XOffset = 0;
+                break;
+            case 2:
+                pair.Y -= 1;
+                pair.Pieces->YOffset = 0;
+                break;
+            default:
+                pair.X -= 1;
+                pair.Pieces->XOffset = 0;
+                break;
         }
     }
     if (!pair.Fits(field, kind)) {

@@ -43,11 +43,11 @@ class ActivePair {
     int32_t Rotation = 0;      // 0 other above, 1 left, 2 below, 3 right
     int32_t RotationAnim = 0;  // -7..7
     bool Grounded = false;
-    int32_t LandAnim = 0;      // 0 not running, 1..15 running
+    int32_t LandAnim = 0;  // 0 not running, 1..15 running
     int32_t DropAnim = 0;
     bool PivotLanded = true;
     bool OtherLanded = true;
-    int32_t DropOffset = 0;    // pixels
+    int32_t DropOffset = 0;  // pixels
     int32_t DropRows = 0;
     bool FlipArmed = false;
     bool LandDone = true;

@@ -23,11 +23,11 @@ struct FrameClock {
     // 16 ms before Now, so the first frame measures 16.
     int32_t MeasureRate();
 
-    uint32_t BaseTime = 0;     // ms, when the last frame was due
-    uint32_t Now = 0;          // ms, this loop pass
-    int32_t CadenceIndex = 0;  // entry of FrameIntervals for the next due time, 0..2
+    uint32_t BaseTime = 0;                       // ms, when the last frame was due
+    uint32_t Now = 0;                            // ms, this loop pass
+    int32_t CadenceIndex = 0;                    // entry of FrameIntervals for the next due time, 0..2
     std::array<uint32_t, RingSize> Intervals{};  // ms from the due time before to each frame's start
-    uint32_t IntervalSum = 0;  // ms, sum of Intervals
-    int32_t IntervalPos = 0;   // ring slot the next measurement replaces, 0..59
-    bool Measured = false;     // MeasureRate has run once; Reset leaves it set
+    uint32_t IntervalSum = 0;                    // ms, sum of Intervals
+    int32_t IntervalPos = 0;                     // ring slot the next measurement replaces, 0..59
+    bool Measured = false;                       // MeasureRate has run once; Reset leaves it set
 };

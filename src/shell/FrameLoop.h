@@ -35,7 +35,8 @@ class FrameWindow {
 };
 
 // Texts of the errors that end the loop.
-inline constexpr const char* OutOfMemoryText = "メモリの割り当てに失敗しました。メモリ不足の可能性があります。";
+inline constexpr const char* OutOfMemoryText =
+    "メモリの割り当てに失敗しました。メモリ不足の可能性があります。";
 inline constexpr const char* UnexpectedErrorText = "予期しないエラーが発生しました。";
 
 class FrameLoop {

@@ -8,23 +8,35 @@
 void InputState::Sample(bool inFront, const Settings& settings, const Platform::KeySource& keys) {
     // The virtual-key code each slot samples, indexed by InputButton; code 0 is no key.
     const std::array<int, InputButton::Count> codes = {
-        0,                 // None
-        settings.Up,       settings.Down,     settings.Left,  settings.Right,
-        settings.RotateL,  settings.RotateR,  settings.Start,
-        0x01,              // MouseLeft
-        0x02,              // MouseRight
-        settings.Reset,    settings.Step,     settings.Auto,  settings.Undo,
-        settings.Redo,     settings.Copy,     settings.Paste,
+        0,  // None
+        settings.Up,
+        settings.Down,
+        settings.Left,
+        settings.Right,
+        settings.RotateL,
+        settings.RotateR,
+        settings.Start,
+        0x01,  // MouseLeft
+        0x02,  // MouseRight
+        settings.Reset,
+        settings.Step,
+        settings.Auto,
+        settings.Undo,
+        settings.Redo,
+        settings.Copy,
+        settings.Paste,
     };
 
     std::array<bool, InputButton::Count> raw{};
     if (inFront) {
-        for (size_t slot = 0; slot < raw.size(); ++slot) raw[slot] = codes[slot] != 0 && keys.IsDown(codes[slot]);
+        for (size_t slot = 0; slot < raw.size(); ++slot)
+            raw[slot] = codes[slot] != 0 && keys.IsDown(codes[slot]);
     }
 
     // Opposite directions cancel; a single horizontal direction wins over a vertical one.
     if (raw[InputButton::Up] && raw[InputButton::Down]) raw[InputButton::Up] = raw[InputButton::Down] = false;
-    if (raw[InputButton::Left] && raw[InputButton::Right]) raw[InputButton::Left] = raw[InputButton::Right] = false;
+    if (raw[InputButton::Left] && raw[InputButton::Right])
+        raw[InputButton::Left] = raw[InputButton::Right] = false;
     const bool horizontal = raw[InputButton::Left] || raw[InputButton::Right];
     if (raw[InputButton::Down] && horizontal) raw[InputButton::Down] = false;
     if (raw[InputButton::Up] && horizontal) raw[InputButton::Up] = false;

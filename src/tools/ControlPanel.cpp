@@ -97,17 +97,13 @@ void ControlPanel::Update(const InputState& input, int32_t cellWidth, int32_t ce
                        my < (rect.Y + rect.Height) * ch;
         bool fire = false;
         switch (Layout[i].Rule) {
-            case ClickRule::Repeat:
-                fire = (item.Hovered && leftRepeat) || shortcut[index];
-                break;
+            case ClickRule::Repeat: fire = (item.Hovered && leftRepeat) || shortcut[index]; break;
             case ClickRule::Select:
                 fire = item.Hovered && leftPress;
                 // The choice moves even while the palette is disabled during a run.
                 if (fire) Selected = i;
                 break;
-            case ClickRule::Press:
-                fire = (item.Hovered && leftPress) || shortcut[index];
-                break;
+            case ClickRule::Press: fire = (item.Hovered && leftPress) || shortcut[index]; break;
         }
         item.Clicked = fire && item.Enabled;
         item.RightClicked = false;

@@ -41,8 +41,8 @@ void ApplyEdit(GameContext& context, const EditEvent& event, int32_t paletteItem
     Field& field = *context.GameField;
     const bool openNode = event.StrokeStart || !context.Cursor->StrokeRecorded;
     context.Cursor->StrokeRecorded = true;
-    EditColumn(field, event.Column, event.Row - 2, openNode, PaletteKind(paletteItem), context.Panel->InsertMode,
-               event.Left, *context.Record);
+    EditColumn(field, event.Column, event.Row - 2, openNode, PaletteKind(paletteItem),
+               context.Panel->InsertMode, event.Left, *context.Record);
     ZeroChainAndScore(field, *context.Record->Current);
     RefreshButtons(context, true);
 }

@@ -7,11 +7,11 @@ class Field;
 class History;
 
 struct StepResult {
-    bool Fell = false;      // instant gravity moved pieces
-    bool Erased = false;    // groups were erased (one chain step)
-    int32_t Pieces = 0;     // colour pieces erased
-    int64_t Points = 0;     // the erasure's score as computed
-    int32_t Added = 0;      // what Score really gained (it stops at its maximum)
+    bool Fell = false;    // instant gravity moved pieces
+    bool Erased = false;  // groups were erased (one chain step)
+    int32_t Pieces = 0;   // colour pieces erased
+    int64_t Points = 0;   // the erasure's score as computed
+    int32_t Added = 0;    // what Score really gained (it stops at its maximum)
 };
 
 // True when a STEP would change something: a piece floats or a group is large enough.

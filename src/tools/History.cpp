@@ -202,10 +202,9 @@ void WriteCell(Field& field, int32_t column, int32_t row, const Cell& source, Hi
     if (history != nullptr) {
         // Coordinates and kinds are stored in one byte each; kinds are 0..8, columns 0..63,
         // rows -2..63.
-        History::LogChange(*history->Current,
-                           {static_cast<int8_t>(column), static_cast<int8_t>(row),
-                            static_cast<int8_t>(static_cast<uint8_t>(cell.Kind)),
-                            static_cast<int8_t>(static_cast<uint8_t>(source.Kind))});
+        History::LogChange(*history->Current, {static_cast<int8_t>(column), static_cast<int8_t>(row),
+                                               static_cast<int8_t>(static_cast<uint8_t>(cell.Kind)),
+                                               static_cast<int8_t>(static_cast<uint8_t>(source.Kind))});
     }
     SetKind(cell, source.Kind);
 }

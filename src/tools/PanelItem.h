@@ -20,10 +20,10 @@ struct PanelItem {
     int32_t Kind = PanelText;
     std::string Text;                  // Text items: the label, at most 15 characters
     std::optional<SpriteRect> Sprite;  // Sprite items: the picture, or none
-    bool Hovered = false;       // the mouse is over it this frame, enabled or not
-    bool Enabled = true;        // drawn and clickable
-    bool Clicked = false;       // activated this frame (left button or shortcut key)
-    bool RightClicked = false;  // activated with the right button (edit grid only)
+    bool Hovered = false;              // the mouse is over it this frame, enabled or not
+    bool Enabled = true;               // drawn and clickable
+    bool Clicked = false;              // activated this frame (left button or shortcut key)
+    bool RightClicked = false;         // activated with the right button (edit grid only)
 };
 
 // Draws one item at origin (ox, oy) in buffer pixels, cell offset (cx, cy). Disabled items

@@ -138,7 +138,8 @@ TEST(CliShowEncode, EncodeNamesTheLineAndColumnOfAFault) {
 TEST(CliPairs, DealsTheSequenceOfASeed) {
     EXPECT_EQ(RunCli("pairs --seed 0 --count 8").Out, "5 7\n7 6\n7 5\n6 5\n6 5\n7 6\n4 7\n5 4\n");
     EXPECT_EQ(RunCli("pairs --seed 0 --colors 5 --count 8").Out, "7 4\n7 6\n4 7\n5 5\n6 8\n7 5\n7 7\n4 6\n");
-    EXPECT_EQ(RunCli("pairs --seed 0 --order 01234 --count 8").Out, "4 5\n5 7\n5 4\n7 4\n7 4\n5 7\n6 5\n4 6\n");
+    EXPECT_EQ(RunCli("pairs --seed 0 --order 01234 --count 8").Out,
+              "4 5\n5 7\n5 4\n7 4\n7 4\n5 7\n6 5\n4 6\n");
     const Outcome single = RunCli("pairs --seed 0 --colors 1");
     EXPECT_EQ(single.Out.size(), 16u * 4u);
     EXPECT_EQ(single.Out.find_first_not_of("5 \n"), std::string::npos);
@@ -149,10 +150,10 @@ TEST(CliPairs, DealsTheSequenceOfASeed) {
 
 TEST(CliUsage, BadOptionsAreUsageErrors) {
     for (const char* arguments :
-         {"", "resolve --width 0 Ag", "resolve --width abc Ag", "show --height 65 Ag", "show --connections 0 Ag",
-          "pairs", "pairs --seed -1", "pairs --seed 4294967296", "pairs --seed 1x", "pairs --seed 1 --order 00",
-          "pairs --seed 1 --order 5", "pairs --seed 1 --order 012", "pairs --seed 1 --colors 6", "frobnicate",
-          "render Ag", "resolve --bogus Ag"}) {
+         {"", "resolve --width 0 Ag", "resolve --width abc Ag", "show --height 65 Ag",
+          "show --connections 0 Ag", "pairs", "pairs --seed -1", "pairs --seed 4294967296", "pairs --seed 1x",
+          "pairs --seed 1 --order 00", "pairs --seed 1 --order 5", "pairs --seed 1 --order 012",
+          "pairs --seed 1 --colors 6", "frobnicate", "render Ag", "resolve --bogus Ag"}) {
         EXPECT_EQ(RunCli(std::string(arguments) + " 2>/dev/null").Status, 2) << arguments;
     }
     EXPECT_EQ(RunCli("pairs --seed 4294967295 --count 1").Status, 0);

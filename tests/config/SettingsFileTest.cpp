@@ -1,10 +1,9 @@
-#include "config/SettingsFile.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
+#include "config/SettingsFile.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -38,7 +37,7 @@ TEST(ReadProfileInteger, ReadsASignAndLeadingDigitsAndNothingElse) {
 }
 
 TEST(CutToWideCharacters, CountsCharactersAsAWideBufferDoesAndNeverSplitsOne) {
-    const std::string kanji = "\xE7\x94\xBB";    // one character, three bytes
+    const std::string kanji = "\xE7\x94\xBB";     // one character, three bytes
     const std::string face = "\xF0\x9F\x98\x80";  // outside the basic plane: two wide characters
     const struct {
         std::string Text;
@@ -93,9 +92,10 @@ TEST(SettingsFile, KeepsCommentsUnknownKeysAndTheFilesSpellingWhenKeysAreSet) {
         file.Write("Game", "Gravity", "1");
     };
     const std::string after = Rewrite(before, change);
-    const char* kept[] = {"; my settings", "; the window", "[system]", "; bigger on the laptop", "scale=4",
-                          "Theme=dark",    "[Mine]",       "Colour=red", "[KeyConFig]", "up=VK_UP",
-                          "Down=VK_DOWN",  "[Game]",       "Gravity=1",  "; the end"};
+    const char* kept[] = {"; my settings", "; the window", "[system]",     "; bigger on the laptop",
+                          "scale=4",       "Theme=dark",   "[Mine]",       "Colour=red",
+                          "[KeyConFig]",   "up=VK_UP",     "Down=VK_DOWN", "[Game]",
+                          "Gravity=1",     "; the end"};
     size_t at = 0;
     for (const char* line : kept) {
         const size_t found = after.find(std::string(line) + "\n", at);
@@ -107,9 +107,8 @@ TEST(SettingsFile, KeepsCommentsUnknownKeysAndTheFilesSpellingWhenKeysAreSet) {
 }
 
 TEST(SettingsFile, KeepsAFileOfCommentsOnlyAboveTheKeysAndAByteOrderMarkInFront) {
-    const std::string after = Rewrite("\xEF\xBB\xBF; nothing set yet\n\n; really", [](SettingsFile& file) {
-        file.Write("System", "Scale", "2");
-    });
+    const std::string after = Rewrite("\xEF\xBB\xBF; nothing set yet\n\n; really",
+                                      [](SettingsFile& file) { file.Write("System", "Scale", "2"); });
     EXPECT_EQ(after.rfind("\xEF\xBB\xBF; nothing set yet\n\n; really\n", 0), 0u) << after;
     EXPECT_NE(after.find("[System]\nScale=2\n"), std::string::npos) << after;
 }

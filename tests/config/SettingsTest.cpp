@@ -1,5 +1,3 @@
-#include "config/Settings.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/Settings.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -68,31 +67,56 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFileWithEveryKey) {
     EXPECT_EQ(Record.ExeDrive, "");
     EXPECT_EQ(Record.ExeFolder, Folder.WithSeparator());
     EXPECT_EQ(SettingsPath(Record), (Folder.Path / "Setting.ini").string());
-    const int codes[] = {Record.Up,    Record.Down, Record.Left, Record.Right, Record.RotateL,
-                         Record.RotateR, Record.Start, Record.Reset, Record.Step, Record.Auto,
-                         Record.Undo,  Record.Redo, Record.Copy, Record.Paste};
-    const int defaults[] = {0x26, 0x28, 0x25, 0x27, 0x5A, 0x58, 0x53, 0x52, 0x44, 0x41, 0x42, 0x46, 0x70, 0x71};
+    const int codes[] = {Record.Up,      Record.Down,  Record.Left,  Record.Right, Record.RotateL,
+                         Record.RotateR, Record.Start, Record.Reset, Record.Step,  Record.Auto,
+                         Record.Undo,    Record.Redo,  Record.Copy,  Record.Paste};
+    const int defaults[] = {0x26, 0x28, 0x25, 0x27, 0x5A, 0x58, 0x53,
+                            0x52, 0x44, 0x41, 0x42, 0x46, 0x70, 0x71};
     for (size_t i = 0; i < std::size(codes); ++i) EXPECT_EQ(codes[i], defaults[i]) << "binding " << i;
 
     ASSERT_TRUE(SaveSettings(Record));
     const std::vector<std::string> expected = {
-        "[System]",         "RunsBackground=0",   "Scale=2",
-        "[Image]",          "NuboImagePath=Image\\NuboDefault.bmp", "CellWidth=16", "CellHeight=16",
-        "[Game]",           "FieldWidth=6",       "FieldHeight=12",  "Gravity=1", "Connections=4",
-        "ColorsUsed=4",     "ShowsTop=0",
-        "[KeyConfig]",      "Up=VK_UP",           "Down=VK_DOWN",    "Left=VK_LEFT", "Right=VK_RIGHT",
-        "RotateL=VK_Z",     "RotateR=VK_X",       "Start=VK_S",      "Reset=VK_R", "Step=VK_D",
-        "Auto=VK_A",        "Undo=VK_B",          "Redo=VK_F",       "Copy=VK_F1", "Paste=VK_F2",
+        "[System]",
+        "RunsBackground=0",
+        "Scale=2",
+        "[Image]",
+        "NuboImagePath=Image\\NuboDefault.bmp",
+        "CellWidth=16",
+        "CellHeight=16",
+        "[Game]",
+        "FieldWidth=6",
+        "FieldHeight=12",
+        "Gravity=1",
+        "Connections=4",
+        "ColorsUsed=4",
+        "ShowsTop=0",
+        "[KeyConfig]",
+        "Up=VK_UP",
+        "Down=VK_DOWN",
+        "Left=VK_LEFT",
+        "Right=VK_RIGHT",
+        "RotateL=VK_Z",
+        "RotateR=VK_X",
+        "Start=VK_S",
+        "Reset=VK_R",
+        "Step=VK_D",
+        "Auto=VK_A",
+        "Undo=VK_B",
+        "Redo=VK_F",
+        "Copy=VK_F1",
+        "Paste=VK_F2",
     };
     EXPECT_EQ(SavedLines(), expected);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), {}), 1) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), {}), 1)
+        << "no temporary file left";
 }
 
 TEST_F(SettingsTest, ReadsEveryKeyAndWritesItBackAsRead) {
-    ASSERT_TRUE(LoadFrom("[System]\nRunsBackground=1\nScale=3\n"
-                         "[Image]\nNuboImagePath=art\\mine.bmp\nCellWidth=24\nCellHeight=20\n"
-                         "[Game]\nFieldWidth=8\nFieldHeight=14\nGravity=0\nConnections=3\nColorsUsed=5\nShowsTop=1\n"
-                         "[KeyConFig]\nUp=VK_W\nStart=VK_RETURN\nPaste=VK_NUMPAD9\n"));
+    ASSERT_TRUE(
+        LoadFrom("[System]\nRunsBackground=1\nScale=3\n"
+                 "[Image]\nNuboImagePath=art\\mine.bmp\nCellWidth=24\nCellHeight=20\n"
+                 "[Game]\nFieldWidth=8\nFieldHeight=14\nGravity=0\nConnections=3\nColorsUsed=5\nShowsTop=1\n"
+                 "[KeyConFig]\nUp=VK_W\nStart=VK_RETURN\nPaste=VK_NUMPAD9\n"));
     EXPECT_TRUE(Record.RunsBackground);
     EXPECT_EQ(Record.Scale, 3);
     EXPECT_EQ(Record.NuboImagePath, "art\\mine.bmp");
@@ -166,7 +190,8 @@ TEST_F(SettingsTest, FlagsAreTrueForAnyNumberButZeroAndWrittenAsZeroOrOne) {
     } cases[] = {{"0", false}, {"1", true}, {"2", true}, {"-1", true}, {"yes", false}, {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value);
-        ASSERT_TRUE(LoadFrom(std::string("[System]\nRunsBackground=") + c.Value + "\n[Game]\nShowsTop=" + c.Value + "\n"));
+        ASSERT_TRUE(LoadFrom(std::string("[System]\nRunsBackground=") + c.Value +
+                             "\n[Game]\nShowsTop=" + c.Value + "\n"));
         EXPECT_EQ(Record.RunsBackground, c.Expected);
         EXPECT_EQ(Record.ShowsTop, c.Expected);
         ASSERT_TRUE(SaveSettings(Record));
@@ -176,12 +201,13 @@ TEST_F(SettingsTest, FlagsAreTrueForAnyNumberButZeroAndWrittenAsZeroOrOne) {
 }
 
 TEST_F(SettingsTest, BindingsAreKeyNamesAndAnUnknownNameGivesTheDefaultKey) {
-    ASSERT_TRUE(LoadFrom("[KeyConFig]\n"
-                         "Up=vk_space\n"  // letter case does not matter
-                         "Down=N/A\n"     // no key at all
-                         "Left=SPACE\n"   // no key name: the default
-                         "Right=\n"       // likewise
-                         "RotateL=VK_HANGUL\n"));
+    ASSERT_TRUE(
+        LoadFrom("[KeyConFig]\n"
+                 "Up=vk_space\n"  // letter case does not matter
+                 "Down=N/A\n"     // no key at all
+                 "Left=SPACE\n"   // no key name: the default
+                 "Right=\n"       // likewise
+                 "RotateL=VK_HANGUL\n"));
     EXPECT_EQ(Record.Up, 0x20);
     EXPECT_EQ(Record.Down, 0);
     EXPECT_EQ(Record.Left, 0x25);
@@ -189,7 +215,8 @@ TEST_F(SettingsTest, BindingsAreKeyNamesAndAnUnknownNameGivesTheDefaultKey) {
     EXPECT_EQ(Record.RotateL, 0x5A);
 
     ASSERT_TRUE(SaveSettings(Record));
-    for (const char* line : {"[KeyConFig]", "Up=VK_SPACE", "Down=N/A", "Left=VK_LEFT", "Right=VK_RIGHT", "RotateL=VK_Z"}) {
+    for (const char* line :
+         {"[KeyConFig]", "Up=VK_SPACE", "Down=N/A", "Left=VK_LEFT", "Right=VK_RIGHT", "RotateL=VK_Z"}) {
         EXPECT_TRUE(Saved(line)) << line;
     }
     EXPECT_FALSE(Saved("[KeyConfig]")) << "the file's spelling of the section is kept";
@@ -205,7 +232,8 @@ TEST_F(SettingsTest, FindsTheBindingSectionWhateverTheCaseOfItsName) {
         for (const std::string& line : SavedLines()) {
             if (line.front() == '[') sections.push_back(line);
         }
-        EXPECT_EQ(sections, (std::vector<std::string>{"[" + std::string(section) + "]", "[System]", "[Image]", "[Game]"}));
+        EXPECT_EQ(sections, (std::vector<std::string>{"[" + std::string(section) + "]", "[System]", "[Image]",
+                                                      "[Game]"}));
         EXPECT_TRUE(Saved("start=VK_P")) << "an existing key keeps its spelling too";
     }
 }
@@ -227,8 +255,9 @@ TEST_F(SettingsTest, TheBufferIsSizedFromTheFieldAndFittedToTheDesktop) {
                                         << c.DesktopWidth << "x" << c.DesktopHeight);
         System.DesktopWidth = c.DesktopWidth;
         System.DesktopHeight = c.DesktopHeight;
-        ASSERT_TRUE(LoadFrom("[System]\nScale=" + std::to_string(c.Scale) + "\n[Game]\nFieldWidth=" +
-                             std::to_string(c.FieldWidth) + "\nFieldHeight=" + std::to_string(c.FieldHeight) + "\n"));
+        ASSERT_TRUE(LoadFrom("[System]\nScale=" + std::to_string(c.Scale) +
+                             "\n[Game]\nFieldWidth=" + std::to_string(c.FieldWidth) +
+                             "\nFieldHeight=" + std::to_string(c.FieldHeight) + "\n"));
         EXPECT_EQ(Record.ScreenWidth, c.ScreenWidth);
         EXPECT_EQ(Record.ScreenHeight, c.ScreenHeight);
     }

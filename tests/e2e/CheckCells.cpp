@@ -111,12 +111,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: " << argv[0] << " SHOT.ppm SHEET.ppm WINDOW-X WINDOW-Y SCALE CELL CHECK...\n";
         return 2;
     }
-    const Check check{ReadPpm(argv[1]), ReadPpm(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
-                      std::atoi(argv[5]), std::atoi(argv[6])};
+    const Check check{ReadPpm(argv[1]),   ReadPpm(argv[2]),   std::atoi(argv[3]),
+                      std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6])};
     const std::string mode = argv[7];
     if (mode == "--columns" || mode == "--rows") {
         if (argc != 12) return 2;
-        const int c0 = std::atoi(argv[8]), c1 = std::atoi(argv[9]), r0 = std::atoi(argv[10]), r1 = std::atoi(argv[11]);
+        const int c0 = std::atoi(argv[8]), c1 = std::atoi(argv[9]), r0 = std::atoi(argv[10]),
+                  r1 = std::atoi(argv[11]);
         const bool byRows = mode == "--rows";
         std::string line;
         for (int a = byRows ? r0 : c0; a <= (byRows ? r1 : c1); ++a) {
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
         const int wrong = check.Differing(c, r, sc, sr, first);
         if (wrong != 0) {
             ++failed;
-            std::cout << "cell " << c << "," << r << ": " << wrong << " pixels differ from sheet cell " << sc << ","
-                      << sr << "; " << first << "\n";
+            std::cout << "cell " << c << "," << r << ": " << wrong << " pixels differ from sheet cell " << sc
+                      << "," << sr << "; " << first << "\n";
         }
     }
     return failed != 0 ? 1 : 0;

@@ -173,7 +173,8 @@ TEST_P(StepSplitFall, EndsAtFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StepSplitFall,
-                         testing::Values(DropCase{1, 9}, DropCase{2, 14}, DropCase{31, 60}, DropCase{32, 62}));
+                         testing::Values(DropCase{1, 9}, DropCase{2, 14}, DropCase{31, 60},
+                                         DropCase{32, 62}));
 
 TEST(StepSplitFall, DropOffsetFollowsTheAcceleratingFallInPixels) {
     auto scene = MakeScene({".@*", "..."});

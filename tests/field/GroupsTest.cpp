@@ -77,7 +77,8 @@ TEST(ErasureScore, GroupBonusGrowsWithTheSizeAndStopsAtTen) {
 
 TEST(ErasureScore, ChainBonusHasNoLimit) {
     const int64_t bonus[] = {1, 8, 16, 32, 64, 96, 128};  // chain numbers 1..7
-    for (int32_t chain = 0; chain < 7; ++chain) EXPECT_EQ(ScoreOfColumn(4, chain), bonus[chain] * 40) << chain;
+    for (int32_t chain = 0; chain < 7; ++chain)
+        EXPECT_EQ(ScoreOfColumn(4, chain), bonus[chain] * 40) << chain;
     // Far beyond what 32 bits hold once multiplied out.
     constexpr int32_t Max = std::numeric_limits<int32_t>::max();
     EXPECT_EQ(ScoreOfColumn(4, Max), 32LL * (int64_t{Max} + 1 - 3) * 40);

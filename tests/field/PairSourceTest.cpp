@@ -47,16 +47,27 @@ TEST_P(SeedZero, DealsTheKnownColoursAndPairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, SeedZero,
-    testing::Values(
-        SeedCase{"FourColours", 4, std::nullopt, {5, 7, 4, 6},
-                 {{5, 7}, {7, 6}, {7, 5}, {6, 5}, {6, 5}, {7, 6}, {4, 7}, {5, 4}}},
-        SeedCase{"FiveColours", 5, std::nullopt, {5, 7, 4, 6, 8},
-                 {{7, 4}, {7, 6}, {4, 7}, {5, 5}, {6, 8}, {7, 5}, {7, 7}, {4, 6}}},
-        SeedCase{"FourColoursInOrder", 4, ColourOrder{0, 1, 2, 3, 4}, {4, 5, 6, 7},
-                 {{4, 5}, {5, 7}, {5, 4}, {7, 4}, {7, 4}, {5, 7}, {6, 5}, {4, 6}}},
-        // A single colour is the first of the shuffle, not necessarily kind 4.
-        SeedCase{"OneColour", 1, std::nullopt, {5},
-                 {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}}}),
+    testing::Values(SeedCase{"FourColours",
+                             4,
+                             std::nullopt,
+                             {5, 7, 4, 6},
+                             {{5, 7}, {7, 6}, {7, 5}, {6, 5}, {6, 5}, {7, 6}, {4, 7}, {5, 4}}},
+                    SeedCase{"FiveColours",
+                             5,
+                             std::nullopt,
+                             {5, 7, 4, 6, 8},
+                             {{7, 4}, {7, 6}, {4, 7}, {5, 5}, {6, 8}, {7, 5}, {7, 7}, {4, 6}}},
+                    SeedCase{"FourColoursInOrder",
+                             4,
+                             ColourOrder{0, 1, 2, 3, 4},
+                             {4, 5, 6, 7},
+                             {{4, 5}, {5, 7}, {5, 4}, {7, 4}, {7, 4}, {5, 7}, {6, 5}, {4, 6}}},
+                    // A single colour is the first of the shuffle, not necessarily kind 4.
+                    SeedCase{"OneColour",
+                             1,
+                             std::nullopt,
+                             {5},
+                             {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 5}}}),
     [](const testing::TestParamInfo<SeedCase>& info) { return info.param.Name; });
 
 TEST(PairSource, DrawsOfSeedZeroWithFourColours) {
@@ -138,9 +149,9 @@ constexpr int32_t H = -240;
 struct SlideCase {
     int32_t N;
     int32_t Slot0X, Slot0Y;
-    int32_t Slot1X, Slot1Y;        // NEXT shown
-    int32_t Slot1HiddenY;          // NEXT not shown (XOffset 0)
-    int32_t FarX;                  // slots 2 to 7
+    int32_t Slot1X, Slot1Y;  // NEXT shown
+    int32_t Slot1HiddenY;    // NEXT not shown (XOffset 0)
+    int32_t FarX;            // slots 2 to 7
     int32_t Slot7Y;
 };
 
@@ -168,12 +179,13 @@ TEST_P(QueueSlide, OffsetsForFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, QueueSlide,
-                         testing::Values(SlideCase{0, 2, 4, 3, 1, H, 3, H}, SlideCase{7, 2, 4, 3, 1, H, 3, H},
-                                         SlideCase{8, 2, 3, 3, 1, H, 3, H}, SlideCase{9, 2, 3, 3, 1, H, 3, H},
-                                         SlideCase{10, 2, 2, 3, 1, H, 3, H}, SlideCase{11, 1, 2, 3, 1, H, 3, H},
-                                         SlideCase{12, 1, 1, 3, 1, H, 3, H}, SlideCase{13, 1, 1, 3, 1, H, 3, H},
-                                         SlideCase{14, 0, 0, 2, 1, H, 2, 0}, SlideCase{15, 0, 0, 1, 0, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Frames, QueueSlide,
+    testing::Values(SlideCase{0, 2, 4, 3, 1, H, 3, H}, SlideCase{7, 2, 4, 3, 1, H, 3, H},
+                    SlideCase{8, 2, 3, 3, 1, H, 3, H}, SlideCase{9, 2, 3, 3, 1, H, 3, H},
+                    SlideCase{10, 2, 2, 3, 1, H, 3, H}, SlideCase{11, 1, 2, 3, 1, H, 3, H},
+                    SlideCase{12, 1, 1, 3, 1, H, 3, H}, SlideCase{13, 1, 1, 3, 1, H, 3, H},
+                    SlideCase{14, 0, 0, 2, 1, H, 2, 0}, SlideCase{15, 0, 0, 1, 0, 0, 1, 0}));
 
 TEST(PairSource, TheSlideEndsWithEveryOffsetCleared) {
     PairSource source(4, 0, nullptr);

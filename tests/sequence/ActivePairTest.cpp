@@ -1,11 +1,10 @@
 // The pair under control: dealing and release, moves, turns with their kicks and flips,
 // and the per-frame steering. Positions are pictures (tests/support/RulesPicture.h): '@' is
 // the pivot, '*' the other piece.
-#include "sequence/ActivePair.h"
-
 #include <gtest/gtest.h>
 
 #include "field/Field.h"
+#include "sequence/ActivePair.h"
 #include "support/RulesPicture.h"
 
 using RulesPicture::Draw;
@@ -76,12 +75,48 @@ TEST(ActivePairTest, TurnsKickAwayFromWhatTheOtherPieceWouldEnter) {
         int32_t XOffset;  // a sideways kick clears the one-frame sideways offset
     };
     const Case cases[] = {
-        {"left wall pushes the pair right", {"*..", "@..", "..."}, Turn::Left, {"...", "*@.", "..."}, false, -7, 0},
-        {"right wall pushes the pair left", {"..*", "..@", "..."}, Turn::Right, {"...", ".@*", "..."}, false, 7, 0},
-        {"the floor lifts a lying pair", {"...", "...", "@*."}, Turn::Right, {"...", "@..", "*.."}, true, 7, 1},
-        {"a piece below lifts the pair", {"...", "*@.", ".S.", "..."}, Turn::Left, {".@.", ".*.", ".S.", "..."}, true, -7, 1},
-        {"a piece above pushes the pair down", {".S.", ".@*", "...", "..."}, Turn::Left, {".S.", ".*.", ".@.", "..."}, true, -7, 1},
-        {"a free turn needs no kick", {"...", ".*.", ".@.", "..."}, Turn::Left, {"...", "...", "*@.", "..."}, false, -7, 1},
+        {"left wall pushes the pair right",
+         {"*..", "@..", "..."},
+         Turn::Left,
+         {"...", "*@.", "..."},
+         false,
+         -7,
+         0},
+        {"right wall pushes the pair left",
+         {"..*", "..@", "..."},
+         Turn::Right,
+         {"...", ".@*", "..."},
+         false,
+         7,
+         0},
+        {"the floor lifts a lying pair",
+         {"...", "...", "@*."},
+         Turn::Right,
+         {"...", "@..", "*.."},
+         true,
+         7,
+         1},
+        {"a piece below lifts the pair",
+         {"...", "*@.", ".S.", "..."},
+         Turn::Left,
+         {".@.", ".*.", ".S.", "..."},
+         true,
+         -7,
+         1},
+        {"a piece above pushes the pair down",
+         {".S.", ".@*", "...", "..."},
+         Turn::Left,
+         {".S.", ".*.", ".@.", "..."},
+         true,
+         -7,
+         1},
+        {"a free turn needs no kick",
+         {"...", ".*.", ".@.", "..."},
+         Turn::Left,
+         {"...", "...", "*@.", "..."},
+         false,
+         -7,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -207,8 +242,14 @@ TEST(ActivePairTest, MovesReportBlocksAndLeaveABlockedPairAsItWas) {
     };
     auto down = [](ActivePair& p, const Field& f) { return p.MoveDown(f); };
     auto up = [](ActivePair& p, const Field& f) { return p.MoveUp(f); };
-    auto left = [](ActivePair& p, const Field& f) { p.MoveLeft(f); return false; };
-    auto right = [](ActivePair& p, const Field& f) { p.MoveRight(f); return false; };
+    auto left = [](ActivePair& p, const Field& f) {
+        p.MoveLeft(f);
+        return false;
+    };
+    auto right = [](ActivePair& p, const Field& f) {
+        p.MoveRight(f);
+        return false;
+    };
     const Case cases[] = {
         {"down", {".*.", ".@.", "..."}, down, {"...", ".*.", ".@."}, false, 0, -1},
         {"down onto the floor", {"...", ".*.", ".@."}, down, {"...", ".*.", ".@."}, true, 0, 0},

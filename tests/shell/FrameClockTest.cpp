@@ -1,6 +1,6 @@
-#include "shell/FrameClock.h"
-
 #include <gtest/gtest.h>
+
+#include "shell/FrameClock.h"
 
 TEST(FrameClockTest, ResetFillsTheRingWithTheCadenceSummingToOneSecond) {
     FrameClock clock;
@@ -36,7 +36,8 @@ TEST(FrameClockTest, RateIsSixtyThousandOverTheRingSum) {
         uint32_t sum;
         int32_t rate;
     };
-    for (const Case c : {Case{1000, 60000}, Case{1001, 59940}, Case{960, 62500}, Case{2000, 30000}, Case{0, 0}}) {
+    for (const Case c :
+         {Case{1000, 60000}, Case{1001, 59940}, Case{960, 62500}, Case{2000, 30000}, Case{0, 0}}) {
         FrameClock clock;
         clock.Reset();
         clock.Measured = true;

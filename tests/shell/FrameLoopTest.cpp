@@ -1,5 +1,3 @@
-#include "shell/FrameLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "shell/FrameLoop.h"
 #include "support/Fakes.h"
 
 namespace {
@@ -52,7 +51,8 @@ struct FrameLoopTest : ::testing::Test {
     }
     std::vector<uint32_t> Gaps(size_t from, size_t to) const {
         std::vector<uint32_t> gaps;
-        for (size_t i = from + 1; i <= to; ++i) gaps.push_back(window.Frames[i].Start - window.Frames[i - 1].Start);
+        for (size_t i = from + 1; i <= to; ++i)
+            gaps.push_back(window.Frames[i].Start - window.Frames[i - 1].Start);
         return gaps;
     }
     static std::vector<uint32_t> Cadence(uint32_t first, size_t count) {

@@ -1,5 +1,3 @@
-#include "shell/InputState.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 #include <set>
 
 #include "config/Settings.h"
+#include "shell/InputState.h"
 #include "support/Fakes.h"
 
 namespace {
@@ -60,8 +59,8 @@ TEST_F(InputStateTest, AKeyHeldForThreeFramesIsPressedOnceAndCounted) {
         bool Held;
         int32_t HeldFrames;
     } frames[] = {
-        {true, true, true, 1}, {true, false, true, 2}, {true, false, true, 3}, {false, false, false, 0},
-        {true, true, true, 1},
+        {true, true, true, 1},    {true, false, true, 2}, {true, false, true, 3},
+        {false, false, false, 0}, {true, true, true, 1},
     };
     int number = 0;
     for (const auto& f : frames) {
@@ -93,8 +92,8 @@ TEST_F(InputStateTest, OppositeDirectionsCancelAndOneHorizontalWinsOverVertical)
     for (const auto& c : cases) {
         Frame({});
         Frame(c.Down);
-        EXPECT_EQ(HeldSlots(), c.Held) << "with " << c.Down.size() << " keys down, first 0x" << std::hex
-                                       << *c.Down.begin();
+        EXPECT_EQ(HeldSlots(), c.Held)
+            << "with " << c.Down.size() << " keys down, first 0x" << std::hex << *c.Down.begin();
         for (int slot : c.Held) EXPECT_EQ(Input.HeldFrames[static_cast<size_t>(slot)], 1);
     }
 }

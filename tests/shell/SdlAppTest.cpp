@@ -1,8 +1,6 @@
 // The whole program in this process on SDL's headless video driver: its own folder with a
 // sprite sheet and a settings file, a clock that jumps on every sleep, and an SDL_QUIT pushed
 // when the test has seen enough frames.
-#include "shell/sdl/SdlApp.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 #include <new>
 #include <regex>
 
+#include "shell/sdl/SdlApp.h"
 #include "support/BmpBytes.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
@@ -73,7 +72,8 @@ struct SdlAppTest : ::testing::Test {
 
 int CountMatches(const std::string& text, const std::string& pattern) {
     const std::regex re(pattern);
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
 }  // namespace
@@ -130,7 +130,8 @@ TEST_F(SdlAppTest, ASheetThatCannotBeReadIsReportedWithItsPathAndTheSettingsAreS
         messages.Shown.clear();
         EXPECT_EQ(RunFrames(1), 0) << c.Name;
         EXPECT_EQ(framesRun, 0u) << c.Name;
-        EXPECT_EQ(messages.Shown, std::vector<std::string>{"Image\\NuboDefault.bmp の読み込みに失敗しました"}) << c.Name;
+        EXPECT_EQ(messages.Shown, std::vector<std::string>{"Image\\NuboDefault.bmp の読み込みに失敗しました"})
+            << c.Name;
         EXPECT_EQ(CountMatches(program.Read("Setting.ini"), R"(\n[A-Za-z]+=[^\n]*)"), 25) << c.Name;
     }
 }
@@ -148,7 +149,8 @@ TEST_F(SdlAppTest, AnErrorOutOfAFrameIsReportedAndClosesTheWindowWithTheSettings
     app.AfterFrame = [](SdlApp&) { throw std::bad_alloc(); };
     EXPECT_EQ(app.Run(), 1);
     EXPECT_EQ(app.FramesRun(), 1u) << "the loop is not resumed";
-    EXPECT_EQ(messages.Shown, std::vector<std::string>{"メモリの割り当てに失敗しました。メモリ不足の可能性があります。"});
+    EXPECT_EQ(messages.Shown,
+              std::vector<std::string>{"メモリの割り当てに失敗しました。メモリ不足の可能性があります。"});
     EXPECT_EQ(app.WindowHandle(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(program.Path / "Setting.ini"));
 }
@@ -159,7 +161,10 @@ TEST_F(SdlAppTest, NoVideoEndsWithExitCodeOneAndNoMessage) {
     const std::string saved = before != nullptr ? before : "";
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     const int code = RunFrames(1);
-    if (before != nullptr) setenv("SDL_VIDEODRIVER", saved.c_str(), 1); else unsetenv("SDL_VIDEODRIVER");
+    if (before != nullptr)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(messages.Shown.empty());
 }

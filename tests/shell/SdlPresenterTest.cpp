@@ -1,7 +1,7 @@
-#include "shell/sdl/SdlPresenter.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "shell/sdl/SdlPresenter.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST_F(SdlPresenterTest, EachBufferPixelBecomesAScaleByScaleBlock) {
             ASSERT_TRUE(presenter.Present(picture, scale, false));
             int wrong = 0;
             for (int y = 0; y < 23 * scale; ++y) {
-                for (int x = 0; x < 37 * scale; ++x) wrong += WindowPixel(x, y) != picture.At(x / scale, y / scale);
+                for (int x = 0; x < 37 * scale; ++x)
+                    wrong += WindowPixel(x, y) != picture.At(x / scale, y / scale);
             }
             EXPECT_EQ(wrong, 0) << "scale " << scale;
         }

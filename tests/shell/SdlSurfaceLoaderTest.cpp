@@ -1,9 +1,8 @@
-#include "shell/sdl/SdlSurfaceLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "shell/sdl/SdlSurfaceLoader.h"
 #include "support/BmpBytes.h"
 #include "support/TempFolder.h"
 
@@ -13,7 +12,8 @@ namespace {
 Surface SmallPicture() {
     Surface picture(5, 3);
     for (int32_t y = 0; y < 3; ++y) {
-        for (int32_t x = 0; x < 5; ++x) picture.At(x, y) = Rgb(static_cast<uint32_t>(40 * x), static_cast<uint32_t>(80 * y), 7);
+        for (int32_t x = 0; x < 5; ++x)
+            picture.At(x, y) = Rgb(static_cast<uint32_t>(40 * x), static_cast<uint32_t>(80 * y), 7);
     }
     picture.At(4, 2) = TransparentColour;
     return picture;
@@ -47,10 +47,12 @@ TEST(SdlSurfaceLoaderTest, BackslashSeparatesFoldersAndRelativePathsFallBackToTh
     std::filesystem::create_directory(program.Path / "Image");
     program.Write("Image/Sheet.bmp", BmpBytes::Rgb24(SmallPicture()));
 
-    InFolder(program.Path, [&] { EXPECT_NE(LoadSurface("Image\\Sheet.bmp", ""), nullptr) << "as read, from here"; });
+    InFolder(program.Path,
+             [&] { EXPECT_NE(LoadSurface("Image\\Sheet.bmp", ""), nullptr) << "as read, from here"; });
     InFolder(elsewhere.Path, [&] {
         EXPECT_EQ(LoadSurface("Image\\Sheet.bmp", ""), nullptr);
-        EXPECT_NE(LoadSurface("Image\\Sheet.bmp", program.WithSeparator()), nullptr) << "from the program's folder";
+        EXPECT_NE(LoadSurface("Image\\Sheet.bmp", program.WithSeparator()), nullptr)
+            << "from the program's folder";
         EXPECT_EQ(LoadSurface("Image\\Missing.bmp", program.WithSeparator()), nullptr);
     });
     // An absolute path is never joined to the program's folder.

@@ -37,7 +37,8 @@ inline std::string Headers(int32_t width, int32_t height, int bitsPerPixel, uint
 // An uncompressed 24-bit bitmap of the picture, rows bottom-up as usual.
 inline std::string Rgb24(const Surface& picture) {
     const uint32_t rowBytes = (static_cast<uint32_t>(picture.Width) * 3 + 3) & ~3u;
-    std::string out = Headers(picture.Width, picture.Height, 24, 0, 0, rowBytes * static_cast<uint32_t>(picture.Height));
+    std::string out =
+        Headers(picture.Width, picture.Height, 24, 0, 0, rowBytes * static_cast<uint32_t>(picture.Height));
     for (int32_t y = picture.Height - 1; y >= 0; --y) {
         std::string row;
         for (int32_t x = 0; x < picture.Width; ++x) Put(row, picture.At(x, y), 3);  // blue, green, red

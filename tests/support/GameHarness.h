@@ -38,35 +38,25 @@ namespace Picture {
 
 inline int32_t KindOf(char symbol) {
     switch (symbol) {
-        case '#':
-            return CellKind::Wall;
-        case 'o':
-            return CellKind::Garbage;
-        case 'x':
-            return CellKind::Stone;
+        case '#': return CellKind::Wall;
+        case 'o': return CellKind::Garbage;
+        case 'x': return CellKind::Stone;
         case '1':
         case '2':
         case '3':
         case '4':
-        case '5':
-            return CellKind::FirstColour + (symbol - '1');
-        default:
-            return CellKind::Empty;
+        case '5': return CellKind::FirstColour + (symbol - '1');
+        default: return CellKind::Empty;
     }
 }
 
 inline char SymbolOf(int32_t kind) {
     switch (kind) {
-        case CellKind::Empty:
-            return '.';
-        case CellKind::Wall:
-            return '#';
-        case CellKind::Garbage:
-            return 'o';
-        case CellKind::Stone:
-            return 'x';
-        default:
-            return IsColourKind(kind) ? static_cast<char>('1' + (kind - CellKind::FirstColour)) : '?';
+        case CellKind::Empty: return '.';
+        case CellKind::Wall: return '#';
+        case CellKind::Garbage: return 'o';
+        case CellKind::Stone: return 'x';
+        default: return IsColourKind(kind) ? static_cast<char>('1' + (kind - CellKind::FirstColour)) : '?';
     }
 }
 
@@ -165,40 +155,23 @@ class GameHarness {
     // --- input ---
     int VirtualKey(InputButton::Value slot) const {
         switch (slot) {
-            case InputButton::Up:
-                return Config.Up;
-            case InputButton::Down:
-                return Config.Down;
-            case InputButton::Left:
-                return Config.Left;
-            case InputButton::Right:
-                return Config.Right;
-            case InputButton::RotateL:
-                return Config.RotateL;
-            case InputButton::RotateR:
-                return Config.RotateR;
-            case InputButton::Start:
-                return Config.Start;
-            case InputButton::MouseLeft:
-                return 0x01;
-            case InputButton::MouseRight:
-                return 0x02;
-            case InputButton::Reset:
-                return Config.Reset;
-            case InputButton::Step:
-                return Config.Step;
-            case InputButton::Auto:
-                return Config.Auto;
-            case InputButton::Undo:
-                return Config.Undo;
-            case InputButton::Redo:
-                return Config.Redo;
-            case InputButton::Copy:
-                return Config.Copy;
-            case InputButton::Paste:
-                return Config.Paste;
-            default:
-                return 0;
+            case InputButton::Up: return Config.Up;
+            case InputButton::Down: return Config.Down;
+            case InputButton::Left: return Config.Left;
+            case InputButton::Right: return Config.Right;
+            case InputButton::RotateL: return Config.RotateL;
+            case InputButton::RotateR: return Config.RotateR;
+            case InputButton::Start: return Config.Start;
+            case InputButton::MouseLeft: return 0x01;
+            case InputButton::MouseRight: return 0x02;
+            case InputButton::Reset: return Config.Reset;
+            case InputButton::Step: return Config.Step;
+            case InputButton::Auto: return Config.Auto;
+            case InputButton::Undo: return Config.Undo;
+            case InputButton::Redo: return Config.Redo;
+            case InputButton::Copy: return Config.Copy;
+            case InputButton::Paste: return Config.Paste;
+            default: return 0;
         }
     }
     void Hold(InputButton::Value slot) { Keys.Down.insert(VirtualKey(slot)); }

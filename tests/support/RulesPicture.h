@@ -53,8 +53,8 @@ struct Scene {
     ActivePair& P() { return *Pair; }
 };
 
-inline Scene MakeScene(const std::vector<std::string>& rows, int32_t connections = 4,
-                       int32_t colourCount = 4, uint32_t seed = 0) {
+inline Scene MakeScene(const std::vector<std::string>& rows, int32_t connections = 4, int32_t colourCount = 4,
+                       uint32_t seed = 0) {
     int32_t separator = -1;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (IsSeparator(rows[i])) separator = static_cast<int32_t>(i);

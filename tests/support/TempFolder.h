@@ -23,7 +23,8 @@ class TempFolder {
     }
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::permissions(Path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(Path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(Path, ignored);
     }
     TempFolder(const TempFolder&) = delete;

@@ -100,9 +100,16 @@ TEST(ControlPanel, SpritesComeFromTheSheetCellsOfTheGivenCellSize) {
         int Item;
         int32_t Column, Row;  // sheet cell
     };
-    for (const Expected& e : std::initializer_list<Expected>{
-             {10, 0, 0}, {11, 1, 0}, {12, 2, 0}, {13, 3, 0}, {14, 4, 0},
-             {15, 5, 0}, {16, 5, 2}, {17, 5, 3}, {18, 5, 1}, {19, 5, 7}}) {
+    for (const Expected& e : std::initializer_list<Expected>{{10, 0, 0},
+                                                             {11, 1, 0},
+                                                             {12, 2, 0},
+                                                             {13, 3, 0},
+                                                             {14, 4, 0},
+                                                             {15, 5, 0},
+                                                             {16, 5, 2},
+                                                             {17, 5, 3},
+                                                             {18, 5, 1},
+                                                             {19, 5, 7}}) {
         const PanelItem& item = bench.Item(e.Item);
         ASSERT_EQ(item.Kind, PanelSprite) << e.Item;
         ASSERT_TRUE(item.Sprite.has_value()) << e.Item;
@@ -283,9 +290,10 @@ TEST(RefreshButtons, StepAndAutoNeedSomethingToFallOrEraseUndoAndRedoNeedTheHist
              {"three rest", {"111..."}, true, false},
              {"a piece floats, but chains are not allowed", {"1.....", "......"}, false, false},
              {"a piece in the top hidden row never falls",
-              {"1.....", "......", "......", "......", "......", "......", "......",
-               "......", "......", "......", "......", "......", "......", "......"},
-              true, false},
+              {"1.....", "......", "......", "......", "......", "......", "......", "......", "......",
+               "......", "......", "......", "......", "......"},
+              true,
+              false},
          }) {
         GameHarness game;
         game.Build(0);

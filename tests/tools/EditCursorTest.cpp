@@ -98,15 +98,23 @@ TEST(EditCursor, AStrokeEditsEachCellItEnters) {
         std::vector<std::string> Events;
     };
     const std::vector<Case> cases = {
-        {"drag right along the bottom row", InputButton::MouseLeft, {{2, 13}, {3, 13}, {4, 13}},
+        {"drag right along the bottom row",
+         InputButton::MouseLeft,
+         {{2, 13}, {3, 13}, {4, 13}},
          {"2,13 L*", "3,13 L", "4,13 L"}},
         {"holding still edits once", InputButton::MouseLeft, {{1, 5}, {1, 5}, {1, 5}}, {"1,5 L*", "-", "-"}},
-        {"A, B, A edits A twice", InputButton::MouseLeft, {{1, 5}, {2, 5}, {1, 5}},
+        {"A, B, A edits A twice",
+         InputButton::MouseLeft,
+         {{1, 5}, {2, 5}, {1, 5}},
          {"1,5 L*", "2,5 L", "1,5 L"}},
-        {"leaving the grid makes the cell new again", InputButton::MouseLeft, {{0, 0}, Away, {0, 0}},
+        {"leaving the grid makes the cell new again",
+         InputButton::MouseLeft,
+         {{0, 0}, Away, {0, 0}},
          {"0,0 L*", "-", "0,0 L"}},
         {"the right button", InputButton::MouseRight, {{5, 1}, {5, 2}}, {"5,1 R*", "5,2 R"}},
-        {"a press elsewhere dragged onto the grid", InputButton::MouseLeft, {Away, {2, 13}, {3, 13}},
+        {"a press elsewhere dragged onto the grid",
+         InputButton::MouseLeft,
+         {Away, {2, 13}, {3, 13}},
          {"-", "-", "-"}},
     };
     for (const Case& c : cases) {
@@ -161,10 +169,14 @@ TEST(EditCursor, CellsAreHitInWindowPixelsAtTheScale) {
         int32_t X, Y;
         int32_t Column, Row;  // the hovered cell, or -1
     };
-    for (const Case& c : std::initializer_list<Case>{
-             {31, 10, -1, -1}, {32, 0, 0, 0}, {63, 31, 0, 0}, {64, 32, 1, 1},
-             {32 + 6 * 32 - 1, 14 * 32 - 1, 5, 13}, {32 + 6 * 32, 100, -1, -1}, {100, 14 * 32, -1, -1},
-             {100, -1, -1, -1}}) {
+    for (const Case& c : std::initializer_list<Case>{{31, 10, -1, -1},
+                                                     {32, 0, 0, 0},
+                                                     {63, 31, 0, 0},
+                                                     {64, 32, 1, 1},
+                                                     {32 + 6 * 32 - 1, 14 * 32 - 1, 5, 13},
+                                                     {32 + 6 * 32, 100, -1, -1},
+                                                     {100, 14 * 32, -1, -1},
+                                                     {100, -1, -1, -1}}) {
         GridBench bench(2);
         bench.Input.MouseX = c.X;
         bench.Input.MouseY = c.Y;

@@ -91,12 +91,9 @@ TEST(FieldCode, PresentColoursTakeTheFirstSlotsInAscendingOrder) {
         ColourOrder Order;
     };
     const std::vector<Case> cases = {
-        {{}, {0, 1, 2, 3, 4}},
-        {{5, 7}, {1, 3, 2, 0, 4}},      // colours 1 and 3
-        {{5, 8}, {1, 4, 2, 3, 0}},      // colours 1 and 4: slots 0 and 1 deal kinds 5 and 8
-        {{8, 8, 2, 3}, {4, 1, 2, 3, 0}},
-        {{8, 7, 6, 5, 4}, {0, 1, 2, 3, 4}},
-        {{6, 8}, {2, 4, 0, 3, 1}},
+        {{}, {0, 1, 2, 3, 4}},           {{5, 7}, {1, 3, 2, 0, 4}},  // colours 1 and 3
+        {{5, 8}, {1, 4, 2, 3, 0}},  // colours 1 and 4: slots 0 and 1 deal kinds 5 and 8
+        {{8, 8, 2, 3}, {4, 1, 2, 3, 0}}, {{8, 7, 6, 5, 4}, {0, 1, 2, 3, 4}}, {{6, 8}, {2, 4, 0, 3, 1}},
     };
     for (const Case& c : cases) {
         CodeGrid decoded(6, 14);
@@ -168,7 +165,7 @@ TEST(FieldCode, TheCodeInsideAClipboardText) {
         {"[AIAAJSYg", "AIAAJSYg"},  // no "]": the code runs to the end
         {"]Cg[Ag]", "Ag"},
         {"[Ag][Cg]", "Ag"},
-        {"[A\0g]"s, "A"},        // a C string ends at its first NUL
+        {"[A\0g]"s, "A"},  // a C string ends at its first NUL
         {"\0[Ag]"s, std::nullopt},
         {"no brackets", std::nullopt},
         {"[]", std::nullopt},
@@ -195,15 +192,23 @@ TEST(FieldCode, TheGridOfAFieldStartsAtTheTopHiddenRow) {
     const CodeGrid grid = GridOfField(scene.F());
     ASSERT_EQ(grid.Width, 6);
     ASSERT_EQ(grid.Rows, 5);
-    EXPECT_EQ(grid.Cells[0], 7);                  // (0, -2)
+    EXPECT_EQ(grid.Cells[0], 7);                   // (0, -2)
     EXPECT_EQ(grid.Cells[11], CellKind::Garbage);  // (5, -1)
-    EXPECT_EQ(grid.Cells[18], 4);                 // (0, 1)
+    EXPECT_EQ(grid.Cells[18], 4);                  // (0, 1)
 }
 
 TEST(FieldCode, CopyPutsTheBracketedCode) {
     RulesPicture::Scene scene = RulesPicture::MakeScene({
-        "......", "......", "......", "......", "......", "......",
-        "......", "......", "......", "......",
+        "......",
+        "......",
+        "......",
+        "......",
+        "......",
+        "......",
+        "......",
+        "......",
+        "......",
+        "......",
         "R.....",
         "RRGGB.",
     });

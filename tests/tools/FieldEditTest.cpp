@@ -30,8 +30,8 @@ void Click(GameHarness& game, int item) {
 
 TEST(PaletteKind, MapsTheNineEntriesAndNothingElse) {
     const std::vector<std::pair<int32_t, int32_t>> cases = {
-        {10, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}, {15, 0}, {16, 2}, {17, 3}, {18, 1},
-        {9, 0},  {19, 0}, {-1, 0}, {0, 0},
+        {10, 4}, {11, 5}, {12, 6}, {13, 7}, {14, 8}, {15, 0}, {16, 2},
+        {17, 3}, {18, 1}, {9, 0},  {19, 0}, {-1, 0}, {0, 0},
     };
     for (const auto& [item, kind] : cases) EXPECT_EQ(PaletteKind(item), kind) << item;
 }
@@ -52,26 +52,40 @@ TEST(EditColumn, OverwritesInsertsAndDeletesInOneColumn) {
         "...",  // -1
         "---",
         "...",  // 0
-        "G..",
-        "R..",
-        "#..",
+        "G..", "R..", "#..",
         "R..",  // 4
     };
     const std::vector<Case> cases = {
         {"overwrite", 1, 6, false, true, {"Y..", "...", "---", "...", "B..", "R..", "#..", "R.."}},
-        {"overwrite a hidden cell", -1, 3, false, true,
+        {"overwrite a hidden cell",
+         -1,
+         3,
+         false,
+         true,
          {"Y..", "S..", "---", "...", "G..", "R..", "#..", "R.."}},
         // Rows -2..r-1 move up; the piece that was in row -2 is lost.
         {"insert", 2, 6, true, true, {"...", "...", "---", "G..", "R..", "B..", "#..", "R.."}},
-        {"insert on the top hidden row", -2, 8, true, true,
+        {"insert on the top hidden row",
+         -2,
+         8,
+         true,
+         true,
          {"P..", "...", "---", "...", "G..", "R..", "#..", "R.."}},
         // Walls move like anything else.
         {"insert below a wall", 4, 5, true, true, {"...", "...", "---", "G..", "R..", "#..", "R..", "G.."}},
         // The piece at row r goes; everything above moves down; row -2 takes the kind.
         {"delete", 2, 0, true, false, {"...", "Y..", "---", "...", "...", "G..", "#..", "R.."}},
-        {"delete the bottom piece", 4, 0, true, false,
+        {"delete the bottom piece",
+         4,
+         0,
+         true,
+         false,
          {"...", "Y..", "---", "...", "...", "G..", "R..", "#.."}},
-        {"delete on the top hidden row", -2, 0, true, false,
+        {"delete on the top hidden row",
+         -2,
+         0,
+         true,
+         false,
          {"...", "...", "---", "...", "G..", "R..", "#..", "R.."}},
     };
     for (const Case& c : cases) {
@@ -196,16 +210,16 @@ TEST(MouseEdit, InsertModePushesTheColumnUp) {
     Click(game, PanelIndex::PaletteFirst + 2);
     game.PointAtCell(0, 5);
     game.Tap(InputButton::MouseLeft);
-    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"1.....", "3.....", "1.....", "1.....",
-                                                      "1.....", "1.....", "1.....", "1....."}));
+    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"1.....", "3.....", "1.....", "1.....", "1.....",
+                                                      "1.....", "1.....", "1....."}));
     // The right button deletes in insert mode.
     game.PointAtCell(0, 11);
     game.Hold(InputButton::MouseRight);
     game.Step();
     game.Release(InputButton::MouseRight);
     game.Step();
-    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"......", "1.....", "3.....", "1.....",
-                                                      "1.....", "1.....", "1.....", "1....."}));
+    EXPECT_EQ(game.Rows(8), (std::vector<std::string>{"......", "1.....", "3.....", "1.....", "1.....",
+                                                      "1.....", "1.....", "1....."}));
 }
 
 TEST(MouseEdit, AnEditZeroesChainAndScoreAndUndoGivesThemBack) {

@@ -38,7 +38,8 @@ Snapshot Take(const Field& field) {
     s.Chain = field.Chain;
     s.Score = field.Score;
     s.Seed = field.Seed;
-    for (const auto& slot : field.Source->Queue) s.Queue.emplace_back(slot ? slot->Pivot : -1, slot ? slot->Other : -1);
+    for (const auto& slot : field.Source->Queue)
+        s.Queue.emplace_back(slot ? slot->Pivot : -1, slot ? slot->Other : -1);
     s.NextIndex = field.Source->NextIndex;
     s.ColourMap.assign(field.Source->ColourMap.begin(), field.Source->ColourMap.begin() + field.ColourCount);
     return s;
@@ -50,14 +51,16 @@ std::string Difference(const Snapshot& want, const Snapshot& got, const Field& f
     for (size_t i = 0; i < want.Kinds.size(); ++i) {
         if (want.Kinds[i] == got.Kinds[i]) continue;
         const int32_t stride = field.Height + 4;
-        out << "cell (" << static_cast<int32_t>(i) / stride - 1 << ", " << static_cast<int32_t>(i) % stride - 3
-            << ") is " << got.Kinds[i] << ", want " << want.Kinds[i] << "; ";
+        out << "cell (" << static_cast<int32_t>(i) / stride - 1 << ", "
+            << static_cast<int32_t>(i) % stride - 3 << ") is " << got.Kinds[i] << ", want " << want.Kinds[i]
+            << "; ";
     }
     if (want.Chain != got.Chain) out << "Chain " << got.Chain << ", want " << want.Chain << "; ";
     if (want.Score != got.Score) out << "Score " << got.Score << ", want " << want.Score << "; ";
     if (want.Seed != got.Seed) out << "Seed " << got.Seed << ", want " << want.Seed << "; ";
     if (want.Queue != got.Queue) out << "queue differs; ";
-    if (want.NextIndex != got.NextIndex) out << "NextIndex " << got.NextIndex << ", want " << want.NextIndex << "; ";
+    if (want.NextIndex != got.NextIndex)
+        out << "NextIndex " << got.NextIndex << ", want " << want.NextIndex << "; ";
     if (want.ColourMap != got.ColourMap) out << "colour map differs; ";
     return out.str();
 }
@@ -136,7 +139,8 @@ class Game {
             ResetField(TheField, History, nullptr);
         } else {
             ColourOrder order{0, 1, 2, 3, 4};
-            for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[static_cast<size_t>(Roll(static_cast<int32_t>(i) + 1))]);
+            for (size_t i = order.size() - 1; i > 0; --i)
+                std::swap(order[i], order[static_cast<size_t>(Roll(static_cast<int32_t>(i) + 1))]);
             ResetField(TheField, History, &order);
         }
         ZeroChainAndScore();
@@ -192,7 +196,8 @@ void Play(const Config& config, uint32_t seed, int32_t steps) {
             // A few undos, then any other step: whatever it records ends the redo branch.
             for (int32_t k = 1 + game.Roll(3); k > 0 && game.History.StepBack(field); --k) {
             }
-            ASSERT_EQ(Difference(states[game.Depth()], Take(field), field), "") << "step " << step << " (undo)";
+            ASSERT_EQ(Difference(states[game.Depth()], Take(field), field), "")
+                << "step " << step << " (undo)";
             roll = 5 + game.Roll(95);
         }
         if (roll < 45) {
@@ -241,9 +246,9 @@ TEST(HistoryPropertyTest, UndoToTheRootAndRedoToTheEndRetraceEveryPosition) {
     };
     for (const Config& config : configs) {
         for (uint32_t seed : {1u, 77u, 4242u}) {
-            SCOPED_TRACE(::testing::Message() << config.Width << "x" << config.Height << " connections "
-                                              << config.Connections << " colours " << config.Colours
-                                              << " seed " << seed);
+            SCOPED_TRACE(::testing::Message()
+                         << config.Width << "x" << config.Height << " connections " << config.Connections
+                         << " colours " << config.Colours << " seed " << seed);
             Play(config, seed, 300);
             if (HasFatalFailure()) return;
         }

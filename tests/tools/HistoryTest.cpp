@@ -1,7 +1,5 @@
 // The undo chain: recorded writes, the reuse of empty steps, undo and redo of placements
 // and resets with the pair queue, and chains long enough to overflow a recursive free.
-#include "tools/History.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -12,6 +10,7 @@
 #include "field/PairSource.h"
 #include "sequence/ActivePair.h"
 #include "support/RulesPicture.h"
+#include "tools/History.h"
 
 using RulesPicture::Draw;
 using RulesPicture::MakeScene;
@@ -335,8 +334,7 @@ TEST(HistoryTest, ResetEmptiesEveryCellAndUndoBringsBackTheOldSourceAndQueue) {
     const Picture position = Draw(field, nullptr, 2);
 
     ResetField(field, history, nullptr);
-    EXPECT_EQ(Draw(field, nullptr, 2),
-              (Picture{"......", "......", "------", "......", "......", "......"}));
+    EXPECT_EQ(Draw(field, nullptr, 2), (Picture{"......", "......", "------", "......", "......", "......"}));
     EXPECT_EQ(field.Seed, oldSeed + 1);
     EXPECT_EQ(history.Current->PairsDrawn, -3);
     EXPECT_EQ(history.Current->Changes.size(), 10u) << "nine pieces and the top-left cell";

@@ -16,9 +16,14 @@ using namespace std::string_literals;
 // Everything a paste may change.
 struct Snapshot {
     explicit Snapshot(GameHarness& game)
-        : Rows(game.Rows(14)), Chain(game.TheField().Chain), Score(game.TheField().Score),
-          Seed(game.TheField().Seed), Queue(game.Queue()), ColourMap(game.Source().ColourMap),
-          NextIndex(game.Source().NextIndex), Current(game.Record().Current),
+        : Rows(game.Rows(14)),
+          Chain(game.TheField().Chain),
+          Score(game.TheField().Score),
+          Seed(game.TheField().Seed),
+          Queue(game.Queue()),
+          ColourMap(game.Source().ColourMap),
+          NextIndex(game.Source().NextIndex),
+          Current(game.Record().Current),
           Nodes(NodeCount(game.Record())) {}
 
     static int NodeCount(const History& history) {

@@ -27,7 +27,9 @@ SdlApp::~SdlApp() {
     if (SdlUp) SDL_Quit();
 }
 
-SDL_Window* SdlApp::WindowHandle() const { return Window != nullptr ? Window->Handle() : nullptr; }
+SDL_Window* SdlApp::WindowHandle() const {
+    return Window != nullptr ? Window->Handle() : nullptr;
+}
 
 int SdlApp::Run() {
     Config = std::make_unique<Settings>();
@@ -92,13 +94,15 @@ void SdlApp::Create() {
         return;
     }
 
-    Display = std::make_unique<Screen>(config.CellWidth, config.CellHeight, config.ScreenWidth, config.ScreenHeight,
-                                       config.Scale, *BackBuffer, *SpriteSheet, *SheetMask, *Background);
+    Display =
+        std::make_unique<Screen>(config.CellWidth, config.CellHeight, config.ScreenWidth, config.ScreenHeight,
+                                 config.Scale, *BackBuffer, *SpriteSheet, *SheetMask, *Background);
     Presenter = std::make_unique<SdlPresenter>(Window->Handle(), config.ScreenWidth, config.ScreenHeight);
     Keys = std::make_unique<SdlKeySource>(Window->Handle());
     // The game keeps a reference to the input record, so the record comes first.
     Input = std::make_unique<InputState>(config.Scale);
-    CreateGameSequence(Game, GameServices{config, *Input, *Display, Clipboard}, Services.Clock.Milliseconds());
+    CreateGameSequence(Game, GameServices{config, *Input, *Display, Clipboard},
+                       Services.Clock.Milliseconds());
 }
 
 FrameWindow::Message SdlApp::TakeMessage() {
@@ -118,7 +122,9 @@ FrameWindow::Message SdlApp::TakeMessage() {
     return Message::Handled;
 }
 
-bool SdlApp::InFront() { return Window != nullptr && Window->InFront(); }
+bool SdlApp::InFront() {
+    return Window != nullptr && Window->InFront();
+}
 
 void SdlApp::RunFrame(bool drawn, bool inFront) {
     Keys->Refresh();

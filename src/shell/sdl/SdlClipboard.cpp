@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
-bool SdlClipboard::PutText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlClipboard::PutText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
 
 bool SdlClipboard::GetText(std::string& text) {
     if (!SDL_HasClipboardText()) return false;

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
-uint32_t SdlClock::Milliseconds() { return SDL_GetTicks(); }
+uint32_t SdlClock::Milliseconds() {
+    return SDL_GetTicks();
+}
 
-void SdlClock::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+void SdlClock::Sleep(uint32_t milliseconds) {
+    SDL_Delay(milliseconds);
+}

@@ -21,7 +21,8 @@ KeyTarget TargetOfVirtualKey(int vk) {
     if (vk >= '0' && vk <= '9') return Key(SDL_GetScancodeFromKey(SDLK_0 + (vk - '0')));
     if (vk >= 'A' && vk <= 'Z') return Key(SDL_GetScancodeFromKey(SDLK_a + (vk - 'A')));
     if (vk >= 0x60 && vk <= 0x69) {  // numeric keypad 0..9
-        return Key(vk == 0x60 ? SDL_SCANCODE_KP_0 : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (vk - 0x61)));
+        return Key(vk == 0x60 ? SDL_SCANCODE_KP_0
+                              : static_cast<SDL_Scancode>(SDL_SCANCODE_KP_1 + (vk - 0x61)));
     }
     if (vk >= 0x70 && vk <= 0x7B) return Key(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + (vk - 0x70)));
     if (vk >= 0x7C && vk <= 0x87) return Key(static_cast<SDL_Scancode>(SDL_SCANCODE_F13 + (vk - 0x7C)));
@@ -117,12 +118,15 @@ bool IsDownIn(int virtualKey, const Uint8* keyboard, int keyCount, Uint32 mouseB
     const KeyTarget target = TargetOfVirtualKey(virtualKey);
     if ((target.MouseButtons & mouseButtons) != 0) return true;
     for (const SDL_Scancode key : {target.First, target.Second}) {
-        if (key != SDL_SCANCODE_UNKNOWN && keyboard != nullptr && key < keyCount && keyboard[key] != 0) return true;
+        if (key != SDL_SCANCODE_UNKNOWN && keyboard != nullptr && key < keyCount && keyboard[key] != 0)
+            return true;
     }
     return false;
 }
 
-SdlKeySource::SdlKeySource(SDL_Window* window) : Window(window) { Refresh(); }
+SdlKeySource::SdlKeySource(SDL_Window* window) : Window(window) {
+    Refresh();
+}
 
 void SdlKeySource::Refresh() {
     SDL_PumpEvents();
@@ -130,7 +134,9 @@ void SdlKeySource::Refresh() {
     MouseButtons = SDL_GetMouseState(nullptr, nullptr);
 }
 
-bool SdlKeySource::IsDown(int virtualKey) const { return IsDownIn(virtualKey, Keyboard, KeyCount, MouseButtons); }
+bool SdlKeySource::IsDown(int virtualKey) const {
+    return IsDownIn(virtualKey, Keyboard, KeyCount, MouseButtons);
+}
 
 bool SdlKeySource::CursorPosition(int32_t& x, int32_t& y) const {
     // Over the window (or while a held button captures the mouse) SDL's own position is

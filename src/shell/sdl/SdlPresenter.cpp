@@ -9,7 +9,8 @@ SdlPresenter::SdlPresenter(SDL_Window* window, int32_t bufferWidth, int32_t buff
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest pixel: blocks, no smoothing
     Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (Renderer == nullptr) throw std::runtime_error(std::string("no renderer: ") + SDL_GetError());
-    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+    Texture =
+        SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
     if (Texture == nullptr) {
         SDL_DestroyRenderer(Renderer);
         throw std::runtime_error(std::string("no texture: ") + SDL_GetError());

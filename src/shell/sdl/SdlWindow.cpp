@@ -16,8 +16,8 @@ WidthLimits WindowWidthLimits(int32_t fieldWidth, int32_t cellWidth, int32_t scr
 }
 
 SdlWindow::SdlWindow(int32_t clientWidth, int32_t clientHeight, WidthLimits limits) {
-    Window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, clientWidth,
-                              clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    Window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              clientWidth, clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (Window == nullptr) return;
     // The height stays the client height: only the right edge moves.
     SDL_SetWindowMinimumSize(Window, limits.Minimum, clientHeight);
@@ -44,4 +44,6 @@ bool SdlWindow::InFront() const {
     return Window != nullptr && (SDL_GetWindowFlags(Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-Uint32 SdlWindow::Id() const { return Window != nullptr ? SDL_GetWindowID(Window) : 0; }
+Uint32 SdlWindow::Id() const {
+    return Window != nullptr ? SDL_GetWindowID(Window) : 0;
+}

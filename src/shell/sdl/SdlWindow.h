@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-
 // "%s ver.%d.%02d%s" of the name, the version and an empty suffix.
 std::string WindowTitle();
 
