@@ -18,6 +18,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in xvfb-run xdotool xclip import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
+    # ./test.sh installs them; under CI a missing tool is a failure, not a skip.
+    if [ -n "${CI:-}" ]; then
+      echo "$tool is not installed" >&2
+      exit 1
+    fi
     echo "skipped: $tool is not installed"
     exit 77
   fi
