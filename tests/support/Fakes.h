@@ -52,12 +52,14 @@ class FakeSystemInfo : public Platform::SystemInfo {
         return true;
     }
     bool DesktopSize(int32_t& width, int32_t& height) const override {
+        if (!DesktopKnown) return false;
         width = DesktopWidth;
         height = DesktopHeight;
         return true;
     }
     std::string Folder;
     bool FolderKnown = true;
+    bool DesktopKnown = true;
     int32_t DesktopWidth = 1920;
     int32_t DesktopHeight = 1080;
 };

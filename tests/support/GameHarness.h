@@ -11,7 +11,6 @@
 // is the field's bottom row, and rows above the visible field are the hidden rows.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,8 +96,10 @@ class GameHarness {
     void Build(uint32_t seed = 0) {
         const int32_t cw = Config.CellWidth;
         const int32_t ch = Config.CellHeight;
-        Config.ScreenWidth = (Config.FieldWidth + 14) * cw;
-        Config.ScreenHeight = (std::max(Config.FieldHeight, 12) + 3) * ch;
+        // The buffer the settings would give, not cut to any desktop.
+        FakeSystemInfo noDesktop;
+        noDesktop.DesktopKnown = false;
+        ComputeScreenSize(Config, noDesktop);
         BackBuffer = Surface(Config.ScreenWidth, Config.ScreenHeight);
         Background = Surface(Config.ScreenWidth, Config.ScreenHeight);
         Sheet = SmallSheet(cw, ch);
