@@ -24,6 +24,7 @@
 namespace {
 
 std::atomic<int64_t> LiveBytes{0};
+std::atomic<int64_t> LiveBlocks{0};  // each costs malloc a header and rounding besides
 
 // Each block starts with a header that keeps its size; 16 bytes keep the alignment that
 // operator new promises.
@@ -34,6 +35,7 @@ void* CountedNew(size_t size) {
     if (block == nullptr) throw std::bad_alloc();
     *static_cast<size_t*>(block) = size;
     LiveBytes.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+    LiveBlocks.fetch_add(1, std::memory_order_relaxed);
     return static_cast<char*>(block) + HeaderBytes;
 }
 
@@ -41,6 +43,7 @@ void CountedDelete(void* pointer) noexcept {
     if (pointer == nullptr) return;
     void* block = static_cast<char*>(pointer) - HeaderBytes;
     LiveBytes.fetch_sub(static_cast<int64_t>(*static_cast<size_t*>(block)), std::memory_order_relaxed);
+    LiveBlocks.fetch_sub(1, std::memory_order_relaxed);
     std::free(block);
 }
 
@@ -224,23 +227,27 @@ class Session {
 
 constexpr int32_t SessionOperations = 1000000;
 
-// A million operations on the usual 6 x 12 field. BytesPerNode is everything the chain
-// holds (nodes, changes, colour orders, lookup tables, spare capacity) over the nodes in
-// it; ChangeBytesPerNode only the CellChange entries; Ratio the one over the other.
+// A million operations. BytesPerNode is everything the chain holds (nodes, changes, colour
+// orders, lookup tables, spare capacity) over the nodes in it; ChangeBytesPerNode only its
+// CellChange entries; Ratio the one over the other; BlocksPerNode the allocations behind
+// BytesPerNode. On the usual 6 x 12 field a node holds a few dozen bytes of changes, so the
+// node record itself weighs much; on 14 x 22 it holds a few hundred.
 void MixedSessionMemory(benchmark::State& state) {
     for (auto _ : state) {
         // The field and the root node come before the count starts: the field keeps its
         // size, and one node in a chain of many is lost in the rounding.
         Session session(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), 20240611);
-        const int64_t start = LiveBytes.load();
+        const int64_t startBytes = LiveBytes.load();
+        const int64_t startBlocks = LiveBlocks.load();
         for (int32_t i = 0; i < SessionOperations; ++i) session.Operate();
-        const auto held = static_cast<double>(LiveBytes.load() - start);
+        const auto held = static_cast<double>(LiveBytes.load() - startBytes);
         const auto nodes = static_cast<double>(session.Nodes());
         const auto changes = static_cast<double>(session.ChangeBytes());
         state.counters["Nodes"] = nodes;
         state.counters["BytesPerNode"] = held / nodes;
         state.counters["ChangeBytesPerNode"] = changes / nodes;
         state.counters["Ratio"] = held / changes;
+        state.counters["BlocksPerNode"] = static_cast<double>(LiveBlocks.load() - startBlocks) / nodes;
     }
 }
 BENCHMARK(MixedSessionMemory)->Args({6, 12})->Args({14, 22})->Iterations(1)->Unit(benchmark::kMillisecond);
