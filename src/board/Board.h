@@ -103,9 +103,9 @@ class Board {
     // Erasures since Chain was last zeroed: the chain number of the last erasure.
     int32_t Chain() const { return ChainCount; }
     // Accumulated score, never past the 32-bit limits.
-    int32_t Score() const { return Points; }
+    int32_t Score() const { return ScoreTotal; }
     void SetChain(int32_t chain) { ChainCount = chain; }
-    void SetScore(int32_t score) { Points = score; }
+    void SetScore(int32_t score) { ScoreTotal = score; }
 
     // Same size and same kind in every cell; Connections, Chain and Score are not compared.
     // This and Hash are what a table of positions keys on.
@@ -125,20 +125,31 @@ class Board {
     // needs no edge tests.
     static constexpr int StoredColumns = MaxWidth + 2;
 
+    // The groups found by a search: colour cells to erase per stored column, and what
+    // the score needs (BoardSteps.cpp).
+    struct Erasure;
+
+    // Bits of rows 0..Height-1.
     uint64_t VisibleMask() const;
-    uint64_t PiecesOf(const Column& column) const;
-    bool Floats() const;
-    void Fall();
-    // Finds the groups; with erase, removes them and their garbage and returns the step.
-    // Without, returns a step of kind Erase as soon as one group is found.
-    BoardStep Groups(bool erase);
-    bool CopyFrom(const Board& other);
+    // Everything that falls: colours, garbage, stone.
+    static uint64_t PiecesOf(const Column& column);
+    // True when a piece of the column at stored index i has an Empty cell below it before
+    // the next wall or the floor.
+    bool ColumnFloats(int32_t i) const;
+    // One gravity pass; true when a piece moved.
+    bool Fall();
+    // Colour pieces in groups of Connections or more. Fills erasure when given; without,
+    // stops at the first such group.
+    int64_t SearchGroups(Erasure* erasure) const;
+    // The erasure step; None when no group is large enough.
+    BoardStep Erase();
+    void CopyFrom(const Board& other);
 
     int32_t Columns = 0;
     int32_t Rows = 0;
     int32_t GroupSize = 4;
     int32_t ChainCount = 0;
-    int32_t Points = 0;
+    int32_t ScoreTotal = 0;
     // Hidden[x + 1][0] is row -2, [1] row -1, as kinds.
     uint8_t Hidden[StoredColumns][2];
     Column Cells[StoredColumns];
