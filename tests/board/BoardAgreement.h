@@ -28,30 +28,22 @@ inline std::string Describe(int32_t index, const char* what, int64_t field, int6
            " in the Field, " + std::to_string(board) + " in the Board";
 }
 
-// Steps both until the Field is settled. The Board must report the same kind of step, the
-// same erased count, points, score gain and chain, and agree at every point on whether a
-// step is possible.
-inline std::string ResolveBoth(Field& field, History& history, Board& board) {
-    for (int32_t index = 0;; ++index) {
-        const bool fieldCan = CanStepField(field);
-        if (board.CanStep() != fieldCan)
-            return Describe(index, "whether a step is possible", fieldCan, !fieldCan);
-        if (!fieldCan) break;
-        const StepResult expected = StepField(field, history);
-        const BoardStep got = board.Step();
-        const int32_t kind = expected.Fell ? 1 : 2;
-        if (static_cast<int32_t>(got.Kind) != kind)
-            return Describe(index, "the kind", kind, static_cast<int32_t>(got.Kind));
-        if (got.Erased != expected.Pieces)
-            return Describe(index, "the erased count", expected.Pieces, got.Erased);
-        if (got.Points != expected.Points) return Describe(index, "the points", expected.Points, got.Points);
-        if (got.Added != expected.Added) return Describe(index, "the score gain", expected.Added, got.Added);
-        if (expected.Erased && got.Chain != field.Chain)
-            return Describe(index, "the chain", field.Chain, got.Chain);
-        if (board.Chain() != field.Chain) return Describe(index, "Chain", field.Chain, board.Chain());
-        if (board.Score() != field.Score) return Describe(index, "Score", field.Score, board.Score());
-    }
-    if (board.Step().Kind != BoardStepKind::None) return "the settled Board still steps";
+// Compares one step of the Board with the Field's.
+inline std::string CompareStep(int32_t index, const StepResult& expected, int32_t fieldChain,
+                               const BoardStep& got) {
+    const int32_t kind = expected.Fell ? 1 : 2;
+    if (static_cast<int32_t>(got.Kind) != kind)
+        return Describe(index, "the kind", kind, static_cast<int32_t>(got.Kind));
+    if (got.Erased != expected.Pieces)
+        return Describe(index, "the erased count", expected.Pieces, got.Erased);
+    if (got.Points != expected.Points) return Describe(index, "the points", expected.Points, got.Points);
+    if (got.Added != expected.Added) return Describe(index, "the score gain", expected.Added, got.Added);
+    const int32_t chain = expected.Erased ? fieldChain : 0;
+    if (got.Chain != chain) return Describe(index, "the chain", chain, got.Chain);
+    return {};
+}
+
+inline std::string CompareCells(const Field& field, const Board& board) {
     const CodeGrid fieldGrid = GridOfField(field);
     const CodeGrid boardGrid = board.ToGrid();
     for (size_t i = 0; i < fieldGrid.Cells.size(); ++i) {
@@ -64,6 +56,40 @@ inline std::string ResolveBoth(Field& field, History& history, Board& board) {
         }
     }
     return {};
+}
+
+// Steps the Field until settled, and the Board both with Step (asking CanStep before each
+// step) and with Resolve. Both ways must give the same steps as the Field (kind, erased
+// count, points, score gain, chain), the same counters after each step and the same final
+// cells. On success board is the resolved position.
+inline std::string ResolveBoth(Field& field, History& history, Board& board) {
+    Board resolved = board;
+    std::vector<BoardStep> reported;
+    const int32_t count = resolved.Resolve([&](const BoardStep& step) { reported.push_back(step); });
+    if (count != static_cast<int32_t>(reported.size())) return "Resolve counts its steps wrongly";
+
+    int32_t fieldSteps = 0;
+    for (int32_t index = 0;; ++index) {
+        const bool fieldCan = CanStepField(field);
+        if (board.CanStep() != fieldCan)
+            return Describe(index, "whether a step is possible", fieldCan, !fieldCan);
+        if (!fieldCan) break;
+        const StepResult expected = StepField(field, history);
+        if (std::string d = CompareStep(index, expected, field.Chain, board.Step()); !d.empty()) return d;
+        if (board.Chain() != field.Chain) return Describe(index, "Chain", field.Chain, board.Chain());
+        if (board.Score() != field.Score) return Describe(index, "Score", field.Score, board.Score());
+        if (index >= static_cast<int32_t>(reported.size()))
+            return Describe(index, "Resolve's step count", index + 1, count);
+        if (std::string d = CompareStep(index, expected, field.Chain, reported[static_cast<size_t>(index)]);
+            !d.empty()) {
+            return "in Resolve, " + d;
+        }
+        ++fieldSteps;
+    }
+    if (count != fieldSteps) return Describe(count, "Resolve's step count", fieldSteps, count);
+    if (board.Step().Kind != BoardStepKind::None) return "the settled Board still steps";
+    if (!(resolved == board)) return "Resolve ends elsewhere than Step";
+    return CompareCells(field, board);
 }
 
 // A position of grid.Width x (grid.Rows - 2) as the CLI loads it: a fresh field with the
