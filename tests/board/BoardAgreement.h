@@ -107,18 +107,21 @@ inline std::string ResolveGrid(const CodeGrid& grid, int32_t connections, Start 
     return ResolveBoth(field, history, *board);
 }
 
-// Settles the position in both, places a pair in both as it lands coming down from the top
-// (the Field through the pair under control, the Board through DropPair), then resolves
-// both again. The pair starts with its pivot in row -1, or a standing pair with the other
-// piece on top also from row 0 (where the game deals it), and moves down while it fits; a
-// lying pair then tears.
+// Settles the position (from the given counters) in both, places a pair in both as it lands coming down from
+// the top (the Field through the pair under control, the Board through DropPair), then resolves both again.
+// The pair starts with its pivot in row -1, or a standing pair with the other piece on top also from row 0
+// (where the game deals it), and moves down while it fits; a lying pair then tears.
 inline std::string DropBoth(const CodeGrid& grid, int32_t connections, int32_t x, int32_t rotation,
-                            int32_t pivotKind, int32_t otherKind) {
+                            int32_t pivotKind, int32_t otherKind, Start start = {}) {
     Field field(grid.Width, grid.Rows - 2, true, 1, connections, 4, 0);
     History history;
     LoadCodeGrid(grid, history, field);
+    field.Chain = start.Chain;
+    field.Score = start.Score;
     std::optional<Board> board = Board::FromGrid(grid, connections);
     if (!board) return "the Board took no position from the grid";
+    board->SetChain(start.Chain);
+    board->SetScore(start.Score);
     if (std::string difference = ResolveBoth(field, history, *board); !difference.empty()) {
         return "before the drop, " + difference;
     }
