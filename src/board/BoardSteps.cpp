@@ -169,11 +169,26 @@ int64_t Board::SearchGroups(Erasure* erasure) const {
             any |= cells[i];
         }
         if (any == 0) continue;
-        // A group large enough holds an unsearched cell; with groups of two or more, a
-        // cell without a neighbour of its colour starts none.
+        // A group large enough holds an unsearched cell. In a group of three or more, a
+        // cell with one neighbour of its colour has a neighbour with two or more, so the
+        // search starts only from those, next to or at an unsearched cell. A group of two
+        // or more needs at least one neighbour.
         for (int32_t i = 1; i <= columns; ++i) {
-            uint64_t start = cells[i] & Unsearched[i];
-            if (GroupSize >= 2) start &= Beside(cells[i], cells[i - 1], cells[i + 1]);
+            const uint64_t own = cells[i];
+            uint64_t start = own & Unsearched[i];
+            if (GroupSize >= 3) {
+                const uint64_t above = own & (own << 1);
+                const uint64_t below = own & (own >> 1);
+                const uint64_t left = own & cells[i - 1];
+                const uint64_t right = own & cells[i + 1];
+                const uint64_t twoOrMore =
+                    ((above | below) & (left | right)) | (above & below) | (left & right);
+                const uint64_t near =
+                    Beside(start, Unsearched[i - 1] & cells[i - 1], Unsearched[i + 1] & cells[i + 1]);
+                start = (start | (near & own)) & twoOrMore;
+            } else if (GroupSize == 2) {
+                start &= Beside(own, cells[i - 1], cells[i + 1]);
+            }
             seeds[i] = start;
         }
         for (int32_t first = 1; first <= columns; ++first) {
