@@ -158,6 +158,9 @@ TEST(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
         // Columns of alternating height: long falls into 64 rows.
         {"towers", 64, 64, 4,
          [](int32_t x, int32_t y) { return y < 8 || x % 2 == 0 ? 4 + (x / 2 + y / 4) % 3 : 0; }},
+        // Group sizes below one, which the Field takes as they are: every piece a group.
+        {"group size 0", 8, 8, 0, [](int32_t x, int32_t y) { return 4 + (x * 3 + y) % 4; }},
+        {"group size -3", 8, 8, -3, [](int32_t x, int32_t y) { return (x + y) % 3 == 0 ? 2 : 4 + x % 2; }},
         {"one cell", 1, 1, 1, [](int32_t, int32_t y) { return y < 0 ? 5 : 0; }},
         {"one row", 64, 1, 2, [](int32_t x, int32_t y) { return y < 0 ? 4 + x % 2 : 4 + x / 3 % 2; }},
         {"one column", 1, 64, 3, [](int32_t, int32_t y) { return y % 7 == 0 ? 0 : 4 + (y / 7) % 2; }},
