@@ -48,6 +48,7 @@ CodeGrid RandomGrid(int32_t width, int32_t height, uint32_t seed) {
 }
 
 TEST(BoardTest, SizesOutsideOneToSixtyFourAreRefused) {
+    EXPECT_TRUE(Board() == Board(6, 12, 4));
     EXPECT_NO_THROW(Board(1, 1));
     EXPECT_NO_THROW(Board(64, 64));
     for (const auto& [width, height] : {std::pair{0, 1}, {65, 1}, {1, 0}, {1, 65}, {-1, 12}}) {
