@@ -64,12 +64,14 @@ char FoldLetter(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool SameName(std::string_view name, std::string_view text) {
-    if (name.size() != text.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (FoldLetter(name[i]) != FoldLetter(text[i])) return false;
+// Walks the name only as far as it agrees with text, so that a lookup does not measure all
+// 255 names first.
+bool SameName(const char* name, std::string_view text) {
+    for (char c : text) {
+        if (*name == '\0' || FoldLetter(*name) != FoldLetter(c)) return false;
+        ++name;
     }
-    return true;
+    return *name == '\0';
 }
 
 }  // namespace
