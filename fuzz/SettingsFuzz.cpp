@@ -85,8 +85,14 @@ Settings Read(const SettingsFile& file) {
     FakeSystemInfo system;
     system.DesktopWidth = 1920;
     system.DesktopHeight = 1080;
+    // The table is the same for every input: built once, copied for each record.
+    static const KeyNameTable names = [] {
+        KeyNameTable table;
+        table.Build();
+        return table;
+    }();
     Settings settings;
-    settings.KeyNames.Build();
+    settings.KeyNames = names;
     ReadSettings(settings, file);
     ComputeScreenSize(settings, system);
     return settings;

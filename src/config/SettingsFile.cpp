@@ -21,6 +21,7 @@ char LowerLetter(char c) {
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a.data() == b.data()) return true;  // the same text, as keys of one table often are
     for (size_t i = 0; i < a.size(); ++i) {
         if (LowerLetter(a[i]) != LowerLetter(b[i])) return false;
     }
@@ -165,13 +166,50 @@ void ForEachEntry(std::string_view text, Visit visit) {
     ForEachLine(text, [&](const Line& line) { return visit(line, Parse(text, line)); });
 }
 
-// The indices of the keys that lie in section.
-std::vector<size_t> KeysOfSection(const std::vector<SettingsFile::KeyName>& keys, std::string_view section) {
-    std::vector<size_t> found;
+// The keys asked for in one section, and what a pass over the text found of the section.
+struct SectionKeys {
+    std::string_view Name;     // as the first key of the section spells it
+    std::vector<size_t> Keys;  // indices into the keys asked for, in their order
+    bool Seen = false;
+    std::optional<Line> LastOfFirst;  // the header or last key of its first appearance
+};
+
+std::vector<SectionKeys> GroupBySection(const std::vector<SettingsFile::KeyName>& keys) {
+    std::vector<SectionKeys> sections;
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (SameNameIgnoringCase(keys[i].Section, section)) found.push_back(i);
+        auto known = std::find_if(sections.begin(), sections.end(), [&](const SectionKeys& section) {
+            return SameNameIgnoringCase(section.Name, keys[i].Section);
+        });
+        if (known == sections.end()) {
+            known = sections.insert(sections.end(), SectionKeys{});
+            known->Name = keys[i].Section;
+        }
+        known->Keys.push_back(i);
     }
-    return found;
+    return sections;
+}
+
+// Walks the text's lines with the section of asked keys that each lies in (null where none
+// was asked for): visit(line, meaning, section, firstAppearance), where firstAppearance tells
+// that the line lies in the first appearance of its section.
+template <typename Visit>
+void ForEachLineIn(std::string_view text, std::vector<SectionKeys>& sections, Visit visit) {
+    const auto find = [&](std::string_view name) -> SectionKeys* {
+        for (SectionKeys& section : sections) {
+            if (SameNameIgnoringCase(section.Name, name)) return &section;
+        }
+        return nullptr;
+    };
+    SectionKeys* in = find("");
+    bool first = false;
+    ForEachEntry(text, [&](const Line& line, const LineMeaning& meaning) {
+        if (meaning.Kind == LineKind::Section) {
+            in = find(meaning.Name);
+            first = in != nullptr && !in->Seen;
+            if (in != nullptr) in->Seen = true;
+        }
+        return visit(line, meaning, in, first);
+    });
 }
 
 // The line end the text uses first; LF where it has none.
@@ -200,19 +238,19 @@ void SettingsFile::SetText(std::string text) {
 std::vector<std::optional<std::string_view>> SettingsFile::FindValues(
     const std::vector<KeyName>& keys) const {
     std::vector<std::optional<std::string_view>> values(keys.size());
+    std::vector<SectionKeys> sections = GroupBySection(keys);
     size_t left = keys.size();
-    std::vector<size_t> asked = KeysOfSection(keys, "");  // those of the section the line is in
-    ForEachEntry(Content, [&](const Line&, const LineMeaning& meaning) {
-        if (meaning.Kind == LineKind::Section) asked = KeysOfSection(keys, meaning.Name);
-        if (meaning.Kind != LineKind::Key) return true;
-        for (size_t i : asked) {
-            if (values[i] || !SameNameIgnoringCase(meaning.Name, keys[i].Key)) continue;
-            values[i] =
-                std::string_view(Content).substr(meaning.ValueStart, meaning.ValueEnd - meaning.ValueStart);
-            --left;
-        }
-        return left > 0;
-    });
+    ForEachLineIn(Content, sections,
+                  [&](const Line&, const LineMeaning& meaning, const SectionKeys* in, bool) {
+                      if (meaning.Kind != LineKind::Key || in == nullptr) return true;
+                      for (size_t i : in->Keys) {
+                          if (values[i] || !SameNameIgnoringCase(meaning.Name, keys[i].Key)) continue;
+                          values[i] = std::string_view(Content).substr(meaning.ValueStart,
+                                                                       meaning.ValueEnd - meaning.ValueStart);
+                          --left;
+                      }
+                      return left > 0;
+                  });
     return values;
 }
 
@@ -232,49 +270,42 @@ void SettingsFile::WriteValues(const std::vector<KeyValue>& values) {
         bool Counts = true;  // false when a later entry names the same key
         std::optional<size_t> ValueStart;
         size_t ValueEnd = 0;
-        bool SectionSeen = false;
-        bool InFirstAppearance = false;
-        std::optional<Line> LastOfSection;  // a missing key goes after this line
     };
     std::vector<Target> targets(values.size());
+    std::vector<KeyName> names;
     for (size_t i = 0; i < values.size(); ++i) {
         const std::string_view text = values[i].Text;
         targets[i].Value = text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
-        for (size_t j = i + 1; j < values.size() && targets[i].Counts; ++j) {
-            targets[i].Counts = !(SameNameIgnoringCase(values[i].Name.Section, values[j].Name.Section) &&
-                                  SameNameIgnoringCase(values[i].Name.Key, values[j].Name.Key));
+        names.push_back(values[i].Name);
+    }
+    std::vector<SectionKeys> sections = GroupBySection(names);
+    for (const SectionKeys& section : sections) {
+        for (size_t k = 0; k < section.Keys.size(); ++k) {
+            Target& target = targets[section.Keys[k]];
+            for (size_t later = k + 1; later < section.Keys.size() && target.Counts; ++later) {
+                target.Counts =
+                    !SameNameIgnoringCase(names[section.Keys[k]].Key, names[section.Keys[later]].Key);
+            }
         }
     }
-    std::vector<KeyName> names;
-    for (const KeyValue& value : values) names.push_back(value.Name);
-    std::optional<Line> lastEntry;                         // a missing section goes after this line
-    std::vector<size_t> asked = KeysOfSection(names, "");  // those of the section the line is in
-    ForEachEntry(Content, [&](const Line& line, const LineMeaning& meaning) {
-        if (meaning.Kind == LineKind::Other) return true;
-        lastEntry = line;
-        if (meaning.Kind == LineKind::Section) {
-            asked = KeysOfSection(names, meaning.Name);
-            for (Target& target : targets) target.InFirstAppearance = false;
-            for (size_t i : asked) {
+    std::optional<Line> lastEntry;  // a missing section goes after this line
+    ForEachLineIn(
+        Content, sections,
+        [&](const Line& line, const LineMeaning& meaning, SectionKeys* in, bool firstAppearance) {
+            if (meaning.Kind == LineKind::Other) return true;
+            lastEntry = line;
+            if (in == nullptr) return true;
+            if (firstAppearance) in->LastOfFirst = line;
+            if (meaning.Kind != LineKind::Key) return true;
+            for (size_t i : in->Keys) {
                 Target& target = targets[i];
-                target.InFirstAppearance = !target.SectionSeen;
-                target.SectionSeen = true;
-                if (target.InFirstAppearance) target.LastOfSection = line;
+                if (target.Counts && !target.ValueStart && SameNameIgnoringCase(meaning.Name, names[i].Key)) {
+                    target.ValueStart = meaning.ValueStart;
+                    target.ValueEnd = meaning.ValueEnd;
+                }
             }
             return true;
-        }
-        for (size_t i : asked) {
-            Target& target = targets[i];
-            if (!target.Counts || target.ValueStart) continue;
-            if (SameNameIgnoringCase(meaning.Name, names[i].Key)) {
-                target.ValueStart = meaning.ValueStart;
-                target.ValueEnd = meaning.ValueEnd;
-            } else if (target.InFirstAppearance) {
-                target.LastOfSection = line;
-            }
-        }
-        return true;
-    });
+        });
 
     // Every change as a piece of the text replaced; pieces at the same place go in the order
     // of their kind, then of the keys.
@@ -296,36 +327,30 @@ void SettingsFile::WriteValues(const std::vector<KeyValue>& values) {
         if (unended) edits.push_back({at, 0, LineEnd, end});
         return at;
     };
-    std::vector<size_t> newSections;  // of each missing section its first key
-    for (size_t i = 0; i < values.size(); ++i) {
-        const Target& target = targets[i];
-        if (!target.Counts) continue;
-        if (target.ValueStart) {
-            edits.push_back(
-                {*target.ValueStart, target.ValueEnd - *target.ValueStart, Value, std::string(target.Value)});
-        } else if (target.LastOfSection) {
-            edits.push_back({placeAfter(target.LastOfSection), 0, KeyLines,
-                             std::string(values[i].Name.Key) + "=" + std::string(target.Value) + end});
-        } else {
-            bool known = false;
-            for (size_t first : newSections)
-                known = known || SameNameIgnoringCase(values[first].Name.Section, values[i].Name.Section);
-            if (!known) newSections.push_back(i);
-        }
-    }
-    if (!newSections.empty()) {
+    const auto keyLine = [&](size_t i) {
+        return std::string(names[i].Key) + "=" + std::string(targets[i].Value) + end;
+    };
+    std::string newSections;
+    for (const SectionKeys& section : sections) {
         std::string lines;
-        for (size_t first : newSections) {
-            lines += "[" + std::string(values[first].Name.Section) + "]" + end;
-            for (size_t i = first; i < values.size(); ++i) {
-                if (targets[i].Counts && !targets[i].ValueStart && !targets[i].LastOfSection &&
-                    SameNameIgnoringCase(values[first].Name.Section, values[i].Name.Section)) {
-                    lines += std::string(values[i].Name.Key) + "=" + std::string(targets[i].Value) + end;
-                }
+        for (size_t i : section.Keys) {
+            const Target& target = targets[i];
+            if (!target.Counts) continue;
+            if (target.ValueStart) {
+                edits.push_back({*target.ValueStart, target.ValueEnd - *target.ValueStart, Value,
+                                 std::string(target.Value)});
+            } else {
+                lines += keyLine(i);
             }
         }
-        edits.push_back({placeAfter(lastEntry), 0, SectionLines, lines});
+        if (lines.empty()) continue;
+        if (section.LastOfFirst) {
+            edits.push_back({placeAfter(section.LastOfFirst), 0, KeyLines, lines});
+        } else {
+            newSections += "[" + std::string(section.Name) + "]" + end + lines;
+        }
     }
+    if (!newSections.empty()) edits.push_back({placeAfter(lastEntry), 0, SectionLines, newSections});
     if (edits.empty()) return;
 
     std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
