@@ -38,14 +38,22 @@ void CheckInRange(const Settings& s) {
     Check(s.ScreenHeight > 0 && s.ScreenHeight * s.Scale <= 1080);
 }
 
+// Blanks around a value are not part of it, so a path that the cut to 259 characters leaves
+// ending in blanks reads back without them.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 bool SameValues(const Settings& a, const Settings& b) {
-    return a.RunsBackground == b.RunsBackground && a.Scale == b.Scale && a.NuboImagePath == b.NuboImagePath &&
-           a.CellWidth == b.CellWidth && a.CellHeight == b.CellHeight && a.FieldWidth == b.FieldWidth &&
-           a.FieldHeight == b.FieldHeight && a.Gravity == b.Gravity && a.Connections == b.Connections &&
-           a.ColorsUsed == b.ColorsUsed && a.ShowsTop == b.ShowsTop && a.Up == b.Up && a.Down == b.Down &&
-           a.Left == b.Left && a.Right == b.Right && a.RotateL == b.RotateL && a.RotateR == b.RotateR &&
-           a.Start == b.Start && a.Reset == b.Reset && a.Step == b.Step && a.Auto == b.Auto &&
-           a.Undo == b.Undo && a.Redo == b.Redo && a.Copy == b.Copy && a.Paste == b.Paste;
+    return a.RunsBackground == b.RunsBackground && a.Scale == b.Scale &&
+           WithoutTrailingBlanks(a.NuboImagePath) == b.NuboImagePath && a.CellWidth == b.CellWidth &&
+           a.CellHeight == b.CellHeight && a.FieldWidth == b.FieldWidth && a.FieldHeight == b.FieldHeight &&
+           a.Gravity == b.Gravity && a.Connections == b.Connections && a.ColorsUsed == b.ColorsUsed &&
+           a.ShowsTop == b.ShowsTop && a.Up == b.Up && a.Down == b.Down && a.Left == b.Left &&
+           a.Right == b.Right && a.RotateL == b.RotateL && a.RotateR == b.RotateR && a.Start == b.Start &&
+           a.Reset == b.Reset && a.Step == b.Step && a.Auto == b.Auto && a.Undo == b.Undo &&
+           a.Redo == b.Redo && a.Copy == b.Copy && a.Paste == b.Paste;
 }
 
 // The text between any two CR or LF bytes.

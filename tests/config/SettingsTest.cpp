@@ -409,6 +409,11 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
 
 TEST_F(SettingsTest, AFailedSaveSaysWhereAndWhyAndChangesNothing) {
     const std::string old = "; mine\n[System]\nScale=3\n";
+    const auto linkTo = [](const std::string& target) {
+        return [target](const std::filesystem::path& folder) {
+            std::filesystem::create_symlink(target, folder / "Setting.ini");
+        };
+    };
     const struct {
         const char* What;
         std::function<void(const std::filesystem::path&)> Make;
@@ -422,26 +427,14 @@ TEST_F(SettingsTest, AFailedSaveSaysWhereAndWhyAndChangesNothing) {
                  folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
          },
          "Permission denied", false},
-        {"a link into a missing folder",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::create_symlink("gone/Setting.ini", folder / "Setting.ini");
-         },
-         "No such file or directory", true},
+        {"a link into a missing folder", linkTo("gone/Setting.ini"), "No such file or directory", true},
         {"a folder where the file should be",
          [](const std::filesystem::path& folder) {
              std::filesystem::create_directory(folder / "Setting.ini");
          },
          "not a regular file", true},
-        {"a link to a device",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::create_symlink("/dev/full", folder / "Setting.ini");
-         },
-         "not a regular file", true},
-        {"a loop of links",
-         [](const std::filesystem::path& folder) {
-             std::filesystem::create_symlink("Setting.ini", folder / "Setting.ini");
-         },
-         "Too many levels of symbolic links", true},
+        {"a link to a device", linkTo("/dev/full"), "not a regular file", true},
+        {"a loop of links", linkTo("Setting.ini"), "Too many levels of symbolic links", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
