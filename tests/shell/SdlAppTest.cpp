@@ -202,3 +202,15 @@ TEST_F(SdlAppTest, NoVideoEndsWithExitCodeOneAndNoMessage) {
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(messages.Shown.empty());
 }
+
+TEST_F(SdlAppTest, ReportsItsFirstPresentedFrameOnceWhenAskedForTheStartUpBenchmark) {
+    WriteGoodSheet();
+    for (const bool asked : {false, true}) {
+        if (asked) setenv(FirstFrameReportVariable, "1", 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunFrames(3), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        unsetenv(FirstFrameReportVariable);
+        EXPECT_EQ(out, asked ? "first frame presented\n" : "");
+    }
+}
