@@ -1,7 +1,8 @@
 // The yardstick of the start-up benchmark: the least an SDL2 program does to show a frame.
-// It opens a 640 x 480 window, presents one black frame the way the program presents its
-// own (the software renderer on an unaccelerated window), says so on standard output as the
-// program does under MORV_REPORT_FIRST_FRAME, and waits to be closed.
+// It opens a 640 x 480 window and presents one black frame in the order and the way the
+// program does (renderer made while the window is hidden, the software renderer on an
+// unaccelerated window, then shown), says so on standard output as the program does under
+// MORV_REPORT_FIRST_FRAME, and waits to be closed.
 #include <SDL.h>
 
 #include <cstdio>
