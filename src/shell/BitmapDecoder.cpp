@@ -109,8 +109,10 @@ bool ReadLayout(const uint8_t* head, size_t headSize, uint64_t fileSize, Layout&
 
     if (bits <= 8) {
         const uint32_t most = 1u << bits;
-        if (infoBytes == CoreHeaderBytes || layout.PaletteCount == 0) layout.PaletteCount = most;
-        if (layout.PaletteCount > most) return false;
+        // A palette longer than the depth can index has only its first entries read.
+        if (infoBytes == CoreHeaderBytes || layout.PaletteCount == 0 || layout.PaletteCount > most) {
+            layout.PaletteCount = most;
+        }
         layout.PaletteOffset = afterHeaders;
         const uint64_t paletteEnd =
             layout.PaletteOffset + static_cast<uint64_t>(layout.PaletteCount) * layout.PaletteEntryBytes;

@@ -94,7 +94,6 @@ TEST(BitmapDecoderTest, RefusesWhatItCannotReadOrWhatClaimsMoreThanTheFileHolds)
         {"compression 4", Patched(info8, 30, 4)},
         {"run-length 8 on 4 bits", Patched(rle8, 28, 4, 2)},
         {"run-length top-down", Patched(rle8, 22, static_cast<uint32_t>(-5))},
-        {"more colours than 8 bits index", Patched(info8, 46, 257)},
         {"palette cut short", info8.substr(0, 54 + 100)},
         {"pixel offset past the end", Patched(info8, 10, static_cast<uint32_t>(info8.size()))},
         {"last row cut short", info8.substr(0, info8.size() - 1)},

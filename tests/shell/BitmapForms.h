@@ -3,6 +3,7 @@
 // on them and break them on purpose.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -175,6 +176,8 @@ inline std::vector<Form> EveryForm() {
         {"info 4-bit short palette", 40, 4, 0, false, {}, 11},
         {"info 8-bit", 40, 8},
         {"info 8-bit short palette", 40, 8, 0, false, {}, 200},
+        {"info 8-bit long palette", 40, 8, 0, false, {}, 300},
+        {"info 1-bit long palette", 40, 1, 0, false, {}, 16},
         {"info 8-bit top-down", 40, 8, 0, true},
         {"info 16-bit", 40, 16},
         {"info 24-bit", 40, 24},
@@ -205,8 +208,8 @@ inline std::vector<Form> EveryForm() {
 
 // A value for every pixel that exercises every bit the form stores.
 inline PixelValue Pattern(const Form& form) {
-    const uint32_t colours =
-        form.Bits <= 8 ? (form.PaletteCount != 0 ? form.PaletteCount : 1u << form.Bits) : 0;
+    const uint32_t indexable = form.Bits <= 8 ? 1u << form.Bits : 0;
+    const uint32_t colours = form.PaletteCount != 0 ? std::min(form.PaletteCount, indexable) : indexable;
     return [form, colours](int32_t x, int32_t y) -> uint32_t {
         const auto seed = static_cast<uint32_t>(x * 7 + y * 13 + x * y);
         if (form.Bits <= 8) return seed % colours;
