@@ -80,7 +80,9 @@ bool ReadLayout(const uint8_t* head, size_t headSize, uint64_t fileSize, Layout&
     const uint32_t bits = layout.BitsPerPixel;
     switch (layout.Compression) {
         case Uncompressed:
-            if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+            if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+                return false;
+            }
             break;
         case RunLength8:
             if (bits != 8 || layout.TopDown) return false;

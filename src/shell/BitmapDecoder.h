@@ -1,5 +1,5 @@
 // Our own reader of bitmap (BMP) files: every header form from the 12-byte one of old OS/2
-// files to the 124-byte version 5, 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed,
+// files to the 124-byte version 5, 1, 2, 4, 8, 16, 24 and 32 bits per pixel, uncompressed,
 // with bit fields or run-length encoded (8 and 4 bits), rows bottom-up or top-down.
 //
 // A bitmap's headers are read and checked first, against the file's length and against the

@@ -89,7 +89,7 @@ TEST(BitmapDecoderTest, RefusesWhatItCannotReadOrWhatClaimsMoreThanTheFileHolds)
         {"negative width", Patched(info8, 18, static_cast<uint32_t>(-9))},
         {"height 0", Patched(info8, 22, 0)},
         {"the lowest height", Patched(info8, 22, 0x80000000u)},
-        {"2 bits a pixel", Patched(info8, 28, 2, 2)},
+        {"3 bits a pixel", Patched(info8, 28, 3, 2)},
         {"24 bits with bit fields", Patched(Small({"24", 40, 24}), 30, 3)},
         {"compression 4", Patched(info8, 30, 4)},
         {"run-length 8 on 4 bits", Patched(rle8, 28, 4, 2)},

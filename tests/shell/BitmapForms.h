@@ -172,6 +172,7 @@ inline std::vector<Form> EveryForm() {
         {"core 24-bit", 12, 24},
         {"info 1-bit", 40, 1},
         {"info 1-bit top-down", 40, 1, 0, true},
+        {"info 2-bit", 40, 2},
         {"info 4-bit", 40, 4},
         {"info 4-bit short palette", 40, 4, 0, false, {}, 11},
         {"info 8-bit", 40, 8},
