@@ -1,0 +1,70 @@
+// Turns the pictures a game composes, one per frame at 60 frames a second, into the frames
+// of an animation: a part of each picture is kept, consecutive identical pictures become one
+// frame, every frame after the first keeps only the rectangle that changed, and each frame's
+// delay is counted in hundredths of a second with the remainder carried, so the delays add
+// up to the frames' true time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "picture/Palette.h"
+#include "shell/Surface.h"
+
+struct PixelRect {
+    int32_t X = 0;
+    int32_t Y = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+struct RecordedFrame {
+    // Where the frame goes in the animation's picture; the first frame covers all of it.
+    PixelRect Area;
+    // Area.Width x Area.Height pixels, row by row: 0x00RRGGBB, or Unchanged where the
+    // picture before shows through.
+    std::vector<uint32_t> Pixels;
+    // The game frame whose picture this is.
+    int32_t FirstFrame = 0;
+    int32_t DelayHundredths = 0;
+};
+
+class FrameRecorder {
+  public:
+    static constexpr uint32_t Unchanged = 0xFF000000u;
+    // Browsers show a delay of 0 or 1 hundredth as a tenth of a second, which would slow the
+    // falls of a 60-frames-a-second animation several times over. A picture that would be
+    // shown for less than this gives its time to the picture after it instead.
+    static constexpr int32_t ShortestDelay = 2;
+
+    // cut: the part of every composed picture that is kept, inside the picture.
+    explicit FrameRecorder(PixelRect cut);
+
+    // The picture composed in game frame `frame`; frames come in increasing order, the
+    // first being shown from time 0.
+    void Add(const Surface& composed, int32_t frame);
+    // Ends the animation: the last picture stays until game frame endFrame, then for
+    // holdHundredths more.
+    void Finish(int32_t endFrame, int32_t holdHundredths);
+
+    // The time of game frame `frame`, rounded to hundredths of a second.
+    static int64_t HundredthsAt(int32_t frame);
+
+    int32_t Width() const { return Cut.Width; }
+    int32_t Height() const { return Cut.Height; }
+    const std::vector<RecordedFrame>& Frames() const { return Recorded; }
+    // How often each colour occurs in the stored pixels.
+    const Palette::Histogram& Colours() const { return Histogram; }
+
+  private:
+    void Commit();
+
+    PixelRect Cut;
+    Surface Shown;    // the animation's picture after the recorded frames
+    Surface Pending;  // the newest picture, not yet recorded
+    Surface Incoming;
+    int32_t PendingFrame = 0;
+    bool HasPending = false;
+    std::vector<RecordedFrame> Recorded;
+    Palette::Histogram Histogram;
+};
