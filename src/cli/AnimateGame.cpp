@@ -4,8 +4,8 @@
 
 #include "field/Field.h"
 #include "sequence/Steps.h"
+#include "shell/BitmapFile.h"
 #include "shell/ExecutableFolder.h"
-#include "shell/sdl/SdlSurfaceLoader.h"
 #include "tools/ControlPanel.h"
 
 // The one key of the frame, and a cursor far from the window so that nothing is hovered.
