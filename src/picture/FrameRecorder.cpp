@@ -6,7 +6,7 @@
 FrameRecorder::FrameRecorder(PixelRect cut)
     : Cut(cut),
       Shown(cut.Width, cut.Height),
-      Pending(cut.Width, cut.Height),
+      Before(cut.Width, cut.Height),
       Incoming(cut.Width, cut.Height) {}
 
 int64_t FrameRecorder::HundredthsAt(int32_t frame) {
@@ -21,29 +21,33 @@ void FrameRecorder::Add(const Surface& composed, int32_t frame) {
                              static_cast<size_t>(Cut.X)];
         std::memcpy(&Incoming.At(0, y), source, static_cast<size_t>(Cut.Width) * 4);
     }
-    if (HasPending && Incoming.Pixels == Pending.Pixels) return;
-    if (HasPending) {
-        const bool longEnough = HundredthsAt(frame) - HundredthsAt(PendingFrame) >= ShortestDelay;
-        if (longEnough || Recorded.empty()) {
-            Commit();
-            PendingFrame = frame;
-        }
-        // Otherwise the pending picture is never shown: the new one takes its place and time.
-    } else {
-        PendingFrame = frame;
+    if (!Recorded.empty() && Incoming.Pixels == Shown.Pixels) return;  // the frame before goes on
+    if (CanRestore && Incoming.Pixels == Before.Pixels) {
+        // Back to the picture before the last frame: that frame undoes itself, and this one
+        // changes nothing.
+        Recorded.back().RestoresBefore = true;
+        RecordedFrame unchanged;
+        unchanged.Area = {0, 0, 1, 1};
+        unchanged.Pixels = {Unchanged | Incoming.Pixels[0]};
+        unchanged.FirstFrame = frame;
+        Recorded.push_back(std::move(unchanged));
+        std::swap(Shown, Incoming);
+        CanRestore = false;
+        return;
     }
-    std::swap(Pending, Incoming);
-    HasPending = true;
+    CanRestore = !Recorded.empty();
+    Record(frame);
+    std::swap(Before, Shown);
+    std::swap(Shown, Incoming);
 }
 
-void FrameRecorder::Commit() {
+void FrameRecorder::Record(int32_t gameFrame) {
     const bool first = Recorded.empty();
-    if (!first && Pending.Pixels == Shown.Pixels) return;  // the frame before just goes on
     PixelRect area{0, 0, Cut.Width, Cut.Height};
     if (!first) {
         int32_t left = Cut.Width, right = -1, top = Cut.Height, bottom = -1;
         for (int32_t y = 0; y < Cut.Height; ++y) {
-            const uint32_t* now = &Pending.At(0, y);
+            const uint32_t* now = &Incoming.At(0, y);
             const uint32_t* before = &Shown.At(0, y);
             if (std::memcmp(now, before, static_cast<size_t>(Cut.Width) * 4) == 0) continue;
             top = std::min(top, y);
@@ -59,15 +63,15 @@ void FrameRecorder::Commit() {
     }
     RecordedFrame frame;
     frame.Area = area;
-    frame.FirstFrame = PendingFrame;
+    frame.FirstFrame = gameFrame;
     frame.Pixels.reserve(static_cast<size_t>(area.Width) * static_cast<size_t>(area.Height));
-    uint32_t lastColour = Unchanged;
+    uint32_t lastColour = 0;
     uint64_t* lastCount = nullptr;
     for (int32_t y = area.Y; y < area.Y + area.Height; ++y) {
         for (int32_t x = area.X; x < area.X + area.Width; ++x) {
-            const uint32_t now = Pending.At(x, y);
+            const uint32_t now = Incoming.At(x, y);
             if (!first && now == Shown.At(x, y)) {
-                frame.Pixels.push_back(Unchanged);
+                frame.Pixels.push_back(Unchanged | now);
                 continue;
             }
             frame.Pixels.push_back(now);
@@ -79,16 +83,18 @@ void FrameRecorder::Commit() {
         }
     }
     Recorded.push_back(std::move(frame));
-    std::swap(Shown, Pending);
 }
 
 void FrameRecorder::Finish(int32_t endFrame, int32_t holdHundredths) {
-    if (HasPending) Commit();
-    HasPending = false;
     for (size_t i = 0; i < Recorded.size(); ++i) {
-        const int64_t start = HundredthsAt(Recorded[i].FirstFrame);
-        const int64_t end = i + 1 < Recorded.size() ? HundredthsAt(Recorded[i + 1].FirstFrame)
-                                                    : HundredthsAt(endFrame) + holdHundredths;
-        Recorded[i].DelayHundredths = static_cast<int32_t>(std::max<int64_t>(end - start, 0));
+        const int64_t due = HundredthsAt(Recorded[i].FirstFrame);
+        Recorded[i].StartHundredths =
+            i == 0 ? due : std::max(due, Recorded[i - 1].StartHundredths + ShortestDelay);
+    }
+    for (size_t i = 0; i < Recorded.size(); ++i) {
+        const int64_t end = i + 1 < Recorded.size() ? Recorded[i + 1].StartHundredths
+                                                    : std::max(HundredthsAt(endFrame) + holdHundredths,
+                                                               Recorded[i].StartHundredths + ShortestDelay);
+        Recorded[i].DelayHundredths = static_cast<int32_t>(end - Recorded[i].StartHundredths);
     }
 }

@@ -21,20 +21,28 @@ struct PixelRect {
 struct RecordedFrame {
     // Where the frame goes in the animation's picture; the first frame covers all of it.
     PixelRect Area;
-    // Area.Width x Area.Height pixels, row by row: 0x00RRGGBB, or Unchanged where the
-    // picture before shows through.
+    // Area.Width x Area.Height pixels, row by row, 0x00RRGGBB; with the Unchanged bit where
+    // the picture before has the same colour, so that an encoder may let it show through.
     std::vector<uint32_t> Pixels;
-    // The game frame whose picture this is.
+    // The game frame whose picture this is; the picture stays until the next frame's.
     int32_t FirstFrame = 0;
+    // When the animation shows it, in hundredths of a second: the game frame's time, or a
+    // little later where the pictures before came faster than ShortestDelay allows.
+    int64_t StartHundredths = 0;
     int32_t DelayHundredths = 0;
+    // After its delay the frame's area goes back to what it showed before the frame: a
+    // blink costs one changed rectangle instead of two.
+    bool RestoresBefore = false;
 };
 
 class FrameRecorder {
   public:
-    static constexpr uint32_t Unchanged = 0xFF000000u;
+    static constexpr uint32_t Unchanged = 0x01000000u;
     // Browsers show a delay of 0 or 1 hundredth as a tenth of a second, which would slow the
-    // falls of a 60-frames-a-second animation several times over. A picture that would be
-    // shown for less than this gives its time to the picture after it instead.
+    // falls and blinks of a 60-frames-a-second animation several times over. So no picture
+    // is shown for less than this: where pictures change every frame, each is shown for this
+    // long and the ones after start a little late, until a picture that stays longer gives
+    // the time back. Every picture is shown, and the whole still lasts its true time.
     static constexpr int32_t ShortestDelay = 2;
 
     // cut: the part of every composed picture that is kept, inside the picture.
@@ -44,7 +52,7 @@ class FrameRecorder {
     // first being shown from time 0.
     void Add(const Surface& composed, int32_t frame);
     // Ends the animation: the last picture stays until game frame endFrame, then for
-    // holdHundredths more.
+    // holdHundredths more (at least ShortestDelay in all, however late it started).
     void Finish(int32_t endFrame, int32_t holdHundredths);
 
     // The time of game frame `frame`, rounded to hundredths of a second.
@@ -57,14 +65,14 @@ class FrameRecorder {
     const Palette::Histogram& Colours() const { return Histogram; }
 
   private:
-    void Commit();
+    // Records Incoming, which differs from Shown, as the picture of gameFrame.
+    void Record(int32_t gameFrame);
 
     PixelRect Cut;
-    Surface Shown;    // the animation's picture after the recorded frames
-    Surface Pending;  // the newest picture, not yet recorded
-    Surface Incoming;
-    int32_t PendingFrame = 0;
-    bool HasPending = false;
+    Surface Shown;            // the last picture recorded
+    Surface Before;           // the picture the last frame was drawn over
+    Surface Incoming;         // the picture being added
+    bool CanRestore = false;  // the last frame may go back to Before
     std::vector<RecordedFrame> Recorded;
     Palette::Histogram Histogram;
 };

@@ -95,12 +95,12 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
     }
 
     std::vector<GifPixelType> row;
-    uint32_t lastColour = FrameRecorder::Unchanged;
-    GifPixelType lastIndex = transparent;
+    uint32_t lastColour = 0;
+    GifPixelType lastIndex = palette.IndexOf(lastColour);
     for (size_t f = 0; f < frames.size(); ++f) {
         const RecordedFrame& frame = frames[f];
         GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSE_DO_NOT;
+        control.DisposalMode = frame.RestoresBefore ? DISPOSE_PREVIOUS : DISPOSE_DO_NOT;
         control.UserInputFlag = false;
         control.DelayTime = frame.DelayHundredths;
         control.TransparentColor = f == 0 ? NO_TRANSPARENT_COLOR : transparent;
@@ -118,14 +118,20 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
         for (int32_t y = 0; y < a.Height; ++y) {
             const uint32_t* source = &frame.Pixels[static_cast<size_t>(y) * static_cast<size_t>(a.Width)];
             size_t at = 0;
+            GifPixelType previous = transparent;
             for (int32_t x = 0; x < a.Width; ++x) {
+                const uint32_t colour = source[x] & 0xFFFFFFu;
                 // Runs of one colour are the rule in pixel art: look each run up once.
-                if (source[x] != lastColour) {
-                    lastColour = source[x];
-                    lastIndex =
-                        lastColour == FrameRecorder::Unchanged ? transparent : palette.IndexOf(lastColour);
+                if (colour != lastColour) {
+                    lastColour = colour;
+                    lastIndex = palette.IndexOf(colour);
                 }
-                const GifPixelType index = lastIndex;
+                // A pixel the frame before shows already is drawn in its colour when that
+                // goes on the run before it, and left transparent otherwise: the longer
+                // runs make the smaller file.
+                const bool unchanged = (source[x] & FrameRecorder::Unchanged) != 0;
+                const GifPixelType index = unchanged && previous != lastIndex ? transparent : lastIndex;
+                previous = index;
                 for (int32_t k = 0; k < scale; ++k) row[at++] = index;
             }
             for (int32_t k = 0; k < scale; ++k) {
