@@ -65,13 +65,16 @@ class FrameRecorder {
     const Palette::Histogram& Colours() const { return Histogram; }
 
   private:
-    // Records Incoming, which differs from Shown, as the picture of gameFrame.
-    void Record(int32_t gameFrame);
+    // Records rows top to bottom of the composed picture, which differ from Shown there, as
+    // the picture of gameFrame.
+    void Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom);
 
     PixelRect Cut;
-    Surface Shown;            // the last picture recorded
-    Surface Before;           // the picture the last frame was drawn over
-    Surface Incoming;         // the picture being added
+    Surface Shown;   // the animation's picture after the recorded frames
+    Surface Before;  // the picture the last frame was drawn over, where they differ...
+    // ...which is rows LastTop to LastBottom; elsewhere Before is Shown.
+    int32_t LastTop = 0;
+    int32_t LastBottom = -1;
     bool CanRestore = false;  // the last frame may go back to Before
     std::vector<RecordedFrame> Recorded;
     Palette::Histogram Histogram;

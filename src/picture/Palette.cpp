@@ -140,10 +140,18 @@ Palette::Palette(const Histogram& histogram) {
 
 uint8_t Palette::IndexOf(uint32_t colour) {
     colour &= 0xFFFFFFu;
+    const size_t slot = ((colour * 2654435761u) >> 22) & (CacheSize - 1);
+    if (CachedColours[slot] == colour) return CachedIndices[slot];
+    uint8_t index = 0;
     const auto found = Indices.find(colour);
-    if (found != Indices.end()) return found->second;
-    const uint8_t index = Nearest(colour);
-    Indices.emplace(colour, index);
+    if (found != Indices.end()) {
+        index = found->second;
+    } else {
+        index = Nearest(colour);
+        Indices.emplace(colour, index);
+    }
+    CachedColours[slot] = colour;
+    CachedIndices[slot] = index;
     return index;
 }
 

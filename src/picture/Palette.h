@@ -31,5 +31,9 @@ class Palette {
 
     std::vector<uint32_t> Entries;
     std::unordered_map<uint32_t, uint8_t> Indices;
+    // The colours looked up last, by a hash of the colour: most lookups end here.
+    static constexpr size_t CacheSize = 1024;
+    std::vector<uint32_t> CachedColours = std::vector<uint32_t>(CacheSize, 0xFFFFFFFFu);
+    std::vector<uint8_t> CachedIndices = std::vector<uint8_t>(CacheSize, 0);
     bool IsExact = true;
 };
