@@ -212,33 +212,46 @@ void PaintSprite(Surface& sheet, int32_t left, int32_t top, int32_t w, int32_t h
     const int n = SubsamplesFor(w, h);
     const double unitsX = CellUnits / w;
     const double unitsY = CellUnits / h;
-    std::vector<uint32_t> shades;
-    const auto isAccent = [&](uint32_t shade) {
-        return std::find(accents.begin(), accents.end(), shade) != accents.end();
+    // The distinct shades of a pixel's subsamples, in the order first sampled, with counts.
+    struct Tally {
+        uint32_t Shade;
+        int Count;
+        bool Accent;
     };
+    std::vector<Tally> tallies;
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            shades.clear();
+            tallies.clear();
+            int covered = 0;
+            int accented = 0;
             for (int j = 0; j < n; ++j) {
                 for (int i = 0; i < n; ++i) {
                     const Vec2 p{(x + (i + 0.5) / n) * unitsX, (y + (j + 0.5) / n) * unitsY};
-                    if (const std::optional<Colour> c = sample(p)) shades.push_back(Snap(*c, palette));
+                    const std::optional<Colour> c = sample(p);
+                    if (!c) continue;
+                    const uint32_t shade = Snap(*c, palette);
+                    ++covered;
+                    auto found = std::find_if(tallies.begin(), tallies.end(),
+                                              [shade](const Tally& t) { return t.Shade == shade; });
+                    if (found == tallies.end()) {
+                        const bool accent = std::find(accents.begin(), accents.end(), shade) != accents.end();
+                        tallies.push_back({shade, 0, accent});
+                        found = tallies.end() - 1;
+                    }
+                    ++found->Count;
+                    accented += found->Accent ? 1 : 0;
                 }
             }
             uint32_t chosen = TransparentColour;
-            if (2 * static_cast<int>(shades.size()) >= n * n) {
-                const auto accented = static_cast<int>(std::count_if(shades.begin(), shades.end(), isAccent));
+            if (2 * covered >= n * n) {
                 const bool accent = 4 * accented >= n * n;
                 // The most frequent shade (of the accents, when they win); of equally frequent
                 // ones, the first sampled.
-                size_t best = 0;
-                for (size_t k = 0; k < shades.size(); ++k) {
-                    if (isAccent(shades[k]) != accent) continue;
-                    const auto count =
-                        static_cast<size_t>(std::count(shades.begin(), shades.end(), shades[k]));
-                    if (count > best) {
-                        best = count;
-                        chosen = shades[k];
+                int best = 0;
+                for (const Tally& t : tallies) {
+                    if (t.Accent == accent && t.Count > best) {
+                        best = t.Count;
+                        chosen = t.Shade;
                     }
                 }
             }
