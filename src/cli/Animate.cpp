@@ -11,19 +11,10 @@
 
 int RunAnimate(const FieldOptions& options, const std::string& text, const AnimateOptions& animate,
                std::ostream& err) {
-    const std::optional<std::string> clipboardText = PictureClipboardText(options, text, err);
-    if (!clipboardText) return 1;
-    const Settings settings = PictureSettings(options);
-    std::string sheetPath;
-    std::unique_ptr<Surface> sheet = LoadSpriteSheet(animate.Sheet, settings, sheetPath);
-    if (!sheet) {
-        err << "morv-cli: cannot load the sprite sheet " << sheetPath << '\n';
-        return 1;
-    }
-
-    AnimateGame game(settings, std::move(*sheet), *clipboardText);
+    const std::unique_ptr<AnimateGame> game = PictureGame(options, text, animate.Sheet, err);
+    if (!game) return 1;
     const auto hold = static_cast<int32_t>(std::lround(animate.HoldSeconds * 100.0));
-    const std::optional<FrameRecorder> recording = RecordChain(game, animate.FieldOnly, hold);
+    const std::optional<FrameRecorder> recording = RecordChain(*game, animate.FieldOnly, hold);
     if (!recording) {
         err << "morv-cli: the position does not settle within " << LongestRun / 60 << " seconds\n";
         return 1;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/CliCommands.h"
 #include "field/Field.h"
 #include "sequence/Steps.h"
 #include "shell/BitmapFile.h"
@@ -109,12 +110,28 @@ std::optional<FrameRecorder> RecordChain(AnimateGame& game, bool fieldOnly, int3
     return recorder;
 }
 
-std::unique_ptr<Surface> LoadSpriteSheet(const std::string& path, const Settings& settings,
-                                         std::string& shownPath) {
+std::unique_ptr<AnimateGame> PictureGame(const FieldOptions& options, const std::string& codeArgument,
+                                         const std::string& sheetPath, std::ostream& err) {
+    const std::optional<std::string_view> code = CodeOfArgument(codeArgument);
+    if (!code || !DecodeArgument(options, codeArgument)) {
+        err << "morv-cli: cannot decode: " << codeArgument.substr(0, 80) << '\n';
+        return nullptr;
+    }
+    Settings settings;
+    settings.KeyNames.Build();
+    settings.FieldWidth = options.Width;
+    settings.FieldHeight = options.Height;
+    settings.Connections = options.Connections;
+
     // The default sheet is the one beside the program; a sheet named on the command line is
     // taken as given.
     std::string programFolder;
-    if (path.empty()) ExecutableFolder(programFolder);
-    shownPath = path.empty() ? settings.NuboImagePath : path;
-    return LoadSurface(shownPath, programFolder);
+    if (sheetPath.empty()) ExecutableFolder(programFolder);
+    const std::string shownPath = sheetPath.empty() ? settings.NuboImagePath : sheetPath;
+    std::unique_ptr<Surface> sheet = LoadSurface(shownPath, programFolder);
+    if (!sheet) {
+        err << "morv-cli: cannot load the sprite sheet " << shownPath << '\n';
+        return nullptr;
+    }
+    return std::make_unique<AnimateGame>(settings, std::move(*sheet), "[" + std::string(*code) + "]");
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "config/Settings.h"
@@ -71,7 +72,11 @@ inline constexpr int32_t LongestRun = 60 * 60 * 60;
 // resolve gives its one picture. None when the run does not settle within LongestRun.
 std::optional<FrameRecorder> RecordChain(AnimateGame& game, bool fieldOnly, int32_t holdHundredths);
 
-// The sprite sheet named on the command line, or the default one beside the program when
-// path is empty. Null when it cannot be read; shownPath is then the path as tried.
-std::unique_ptr<Surface> LoadSpriteSheet(const std::string& path, const Settings& settings,
-                                         std::string& shownPath);
+struct FieldOptions;
+
+// The game of render and animate: the field from the options, the other settings at their
+// defaults, the sheet named on the command line or, when sheetPath is empty, the default one
+// beside the program, and the code argument to paste. Null after a message to err when the
+// code does not decode or the sheet cannot be read.
+std::unique_ptr<AnimateGame> PictureGame(const FieldOptions& options, const std::string& codeArgument,
+                                         const std::string& sheetPath, std::ostream& err);

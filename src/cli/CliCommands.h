@@ -55,11 +55,3 @@ int RunRender(const FieldOptions& options, const std::string& code, const Render
               std::ostream& err);
 int RunAnimate(const FieldOptions& options, const std::string& code, const AnimateOptions& animate,
                std::ostream& err);
-
-struct Settings;
-// The settings that render and animate compose with: the field's from the options, the
-// rest at their defaults.
-Settings PictureSettings(const FieldOptions& options);
-// "[CODE]" for a code argument, or none after reporting that it does not decode.
-std::optional<std::string> PictureClipboardText(const FieldOptions& options, const std::string& text,
-                                                std::ostream& err);

@@ -24,42 +24,14 @@ Surface Enlarged(const Surface& picture, const PixelRect& area, int32_t scale) {
 
 }  // namespace
 
-Settings PictureSettings(const FieldOptions& options) {
-    Settings settings;
-    settings.KeyNames.Build();
-    settings.FieldWidth = options.Width;
-    settings.FieldHeight = options.Height;
-    settings.Connections = options.Connections;
-    return settings;
-}
-
-std::optional<std::string> PictureClipboardText(const FieldOptions& options, const std::string& text,
-                                                std::ostream& err) {
-    const std::optional<std::string_view> code = CodeOfArgument(text);
-    if (!code || !DecodeArgument(options, text)) {
-        err << "morv-cli: cannot decode: " << text.substr(0, 80) << '\n';
-        return std::nullopt;
-    }
-    return "[" + std::string(*code) + "]";
-}
-
 int RunRender(const FieldOptions& options, const std::string& text, const RenderOptions& render,
               std::ostream& err) {
-    const std::optional<std::string> clipboardText = PictureClipboardText(options, text, err);
-    if (!clipboardText) return 1;
-    const Settings settings = PictureSettings(options);
-    std::string sheetPath;
-    std::unique_ptr<Surface> sheet = LoadSpriteSheet(render.Sheet, settings, sheetPath);
-    if (!sheet) {
-        err << "morv-cli: cannot load the sprite sheet " << sheetPath << '\n';
-        return 1;
-    }
-
-    AnimateGame game(settings, std::move(*sheet), *clipboardText);
-    game.Paste();
-    const PixelRect whole{0, 0, game.Picture().Width, game.Picture().Height};
+    const std::unique_ptr<AnimateGame> game = PictureGame(options, text, render.Sheet, err);
+    if (!game) return 1;
+    game->Paste();
+    const PixelRect whole{0, 0, game->Picture().Width, game->Picture().Height};
     const Surface picture =
-        Enlarged(game.Picture(), render.FieldOnly ? game.FieldArea() : whole, render.Scale);
+        Enlarged(game->Picture(), render.FieldOnly ? game->FieldArea() : whole, render.Scale);
     std::string error;
     if (!WriteStill(picture, render.Output, error)) {
         err << "morv-cli: cannot write " << render.Output << ": " << error << '\n';

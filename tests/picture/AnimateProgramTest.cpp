@@ -11,11 +11,9 @@
 #include <iterator>
 #include <string>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-
+#include "FolderListing.h"
 #include "GifDecode.h"
+#include "StillDecode.h"
 #include "support/TempFolder.h"
 #include "support/TestSheet.h"
 
@@ -50,24 +48,7 @@ FileBytes ReadBytes(const fs::path& path) {
 }
 
 Surface ReadPng(const fs::path& path) {
-    const FileBytes bytes = ReadBytes(path);
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 3);
-    if (pixels == nullptr) return Surface();
-    Surface picture(width, height);
-    for (size_t i = 0; i < picture.Pixels.size(); ++i)
-        picture.Pixels[i] = Rgb(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]);
-    stbi_image_free(pixels);
-    return picture;
-}
-
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return DecodeStill(ReadBytes(path));
 }
 
 // The 4-chain of the README: four stairs, each erasure dropping the next group into place.
@@ -178,7 +159,7 @@ TEST(AnimateProgramTest, BadInputGivesAMessageAndAStatusAndLeavesNoFile) {
         {"--scale 0 -o '" + in + "out.gif'", 2},
         {"--scale 17 -o '" + in + "out.gif'", 2},
     };
-    const std::vector<std::string> before = Names(folder.Path);
+    const std::vector<std::string> before = FolderListing(folder.Path);
     for (const char* command : {"render ", "animate "}) {
         for (const Case& c : cases) {
             const Outcome outcome = Cli(command + FourChain + " " + c.Arguments);
@@ -195,7 +176,7 @@ TEST(AnimateProgramTest, BadInputGivesAMessageAndAStatusAndLeavesNoFile) {
     for (const Outcome& outcome : {Cli("animate " + FourChain + " --hold -1 -o x.gif"),
                                    Cli("animate " + FourChain + " --hold 61 -o x.gif")})
         EXPECT_EQ(outcome.Status, 2) << outcome.Out;
-    EXPECT_EQ(Names(folder.Path), before) << "no partial or temporary file";
+    EXPECT_EQ(FolderListing(folder.Path), before) << "no partial or temporary file";
     EXPECT_TRUE(fs::is_directory(folder.Path / "folder.gif"));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }

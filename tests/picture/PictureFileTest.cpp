@@ -7,13 +7,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "FolderListing.h"
+#include "StillDecode.h"
 #include "picture/PictureFile.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#include <stb/stb_image.h>
-
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -28,30 +24,8 @@ Surface Sample() {
     return picture;
 }
 
-// The pixels of a PNG or BMP file as stb reads them; empty when it cannot.
-Surface Decoded(const FileBytes& bytes) {
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 3);
-    if (pixels == nullptr) return Surface();
-    Surface picture(width, height);
-    for (size_t i = 0; i < picture.Pixels.size(); ++i)
-        picture.Pixels[i] = Rgb(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]);
-    stbi_image_free(pixels);
-    return picture;
-}
-
 FileBytes Bytes(const std::string& text) {
     return FileBytes(text.begin(), text.end());
-}
-
-// The names in the folder, so that a test sees any leftover temporary file.
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 }  // namespace
@@ -63,8 +37,8 @@ TEST(PictureFileTest, StillsDecodeToTheirPixelsInEitherFormat) {
     ASSERT_TRUE(EncodeBmp(picture, bmp));
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
     EXPECT_EQ(std::string(bmp.begin(), bmp.begin() + 2), "BM");
-    EXPECT_EQ(Decoded(png).Pixels, picture.Pixels);
-    EXPECT_EQ(Decoded(bmp).Pixels, picture.Pixels);
+    EXPECT_EQ(DecodeStill(png).Pixels, picture.Pixels);
+    EXPECT_EQ(DecodeStill(bmp).Pixels, picture.Pixels);
     EXPECT_FALSE(EncodePng(Surface(), png));
     for (const auto& [path, format] :
          {std::pair{"a.bmp", StillFormat::Bmp}, std::pair{"A.BMP", StillFormat::Bmp},
@@ -81,7 +55,7 @@ TEST(PictureFileTest, ReplacesAFileWholeAndLeavesNothingElse) {
     std::string error;
     ASSERT_TRUE(WriteFileReplacing(target, Bytes("new picture"), error)) << error;
     EXPECT_EQ(folder.Read("chain.png"), "new picture");
-    EXPECT_EQ(Names(folder.Path), std::vector<std::string>{"chain.png"});
+    EXPECT_EQ(FolderListing(folder.Path), std::vector<std::string>{"chain.png"});
 
     // A link stays a link; the file it names is replaced.
     folder.Write("real.png", "old");
@@ -97,7 +71,7 @@ TEST(PictureFileTest, RefusesWhatIsNotARegularFileAndFailsWithoutAPartialFile) {
     folder.Write("folder.gif/inside", "kept");
     ASSERT_EQ(mkfifo((folder.Path / "fifo.gif").c_str(), 0600), 0);
     folder.Write("file", "a file");
-    const std::vector<std::string> before = Names(folder.Path);
+    const std::vector<std::string> before = FolderListing(folder.Path);
     const std::vector<std::string> targets = {(folder.Path / "folder.gif").string(),
                                               (folder.Path / "fifo.gif").string(),
                                               (folder.Path / "missing" / "x.gif").string(),
@@ -109,7 +83,7 @@ TEST(PictureFileTest, RefusesWhatIsNotARegularFileAndFailsWithoutAPartialFile) {
         EXPECT_FALSE(WriteFileReplacing(target, Bytes("picture"), error)) << target;
         EXPECT_FALSE(error.empty()) << target;
     }
-    EXPECT_EQ(Names(folder.Path), before);
+    EXPECT_EQ(FolderListing(folder.Path), before);
     EXPECT_EQ(folder.Read("folder.gif/inside"), "kept");
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
@@ -132,5 +106,5 @@ TEST(PictureFileTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryOne) {
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(folder.Read("chain.gif"), "the old animation");
-    EXPECT_EQ(Names(folder.Path), std::vector<std::string>{"chain.gif"});
+    EXPECT_EQ(FolderListing(folder.Path), std::vector<std::string>{"chain.gif"});
 }
