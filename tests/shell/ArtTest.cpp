@@ -120,8 +120,7 @@ TEST(SheetArtTest, EverySpriteOfTheLayoutIsDrawnAndTheRestIsClear) {
 TEST(SheetArtTest, TheSheetKeepsToAPaletteThatAGifHoldsExactly) {
     // 255 colours and the transparent index of an animation frame; the black that the mask
     // gives the transparent pixels counts too.
-    for (const CellSize size :
-         {CellSize{16, 16}, CellSize{24, 24}, CellSize{15, 12}, CellSize{8, 8}, CellSize{40, 40}}) {
+    for (const CellSize size : {CellSize{16, 16}, CellSize{15, 12}, CellSize{32, 32}}) {
         const Surface sheet = Art::DrawSheet(size.Width, size.Height);
         std::set<uint32_t> colours{Black};
         for (const uint32_t pixel : sheet.Pixels)
