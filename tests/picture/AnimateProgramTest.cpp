@@ -65,10 +65,10 @@ TEST(AnimateProgramTest, WritesALoopingGifFromThePastedPositionToTheSettledOne) 
     EXPECT_EQ(decoded.Width, 128);
     EXPECT_EQ(decoded.Height, 240);
     EXPECT_TRUE(decoded.LoopsForever);
-    ASSERT_GT(decoded.Pictures.size(), 20u);
-    // Four erasures of 53 frames each and their falls, then a second of the settled field.
-    EXPECT_GT(decoded.TotalDelay(), 4 * 53 * 100 / 60 + 100);
-    EXPECT_LT(decoded.TotalDelay(), 8 * 100);
+    // 304 frames of 1/60 s (four erasures of 53 frames, the falls and bounces between them),
+    // then a second of the settled field; 159 of them differ from the frame before.
+    EXPECT_EQ(decoded.Pictures.size(), 159u);
+    EXPECT_EQ(decoded.TotalDelay(), (304 * 100 + 30) / 60 + 100);
 
     // The first picture is the pasted position, the last the settled field, as render draws them.
     ASSERT_EQ(
