@@ -34,13 +34,15 @@ void FrameRecorder::Add(const Surface& composed, int32_t frame) {
         LastBottom = Cut.Height - 1;
         return;
     }
-    int32_t top = -1, bottom = -1;
-    for (int32_t y = 0; y < Cut.Height; ++y) {
-        if (std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-    }
-    if (top < 0) return;  // the frame before goes on
+    // The first and the last row that changed; the rows between need no look.
+    const auto rowChanged = [&](int32_t y) {
+        return std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) != 0;
+    };
+    int32_t top = 0;
+    while (top < Cut.Height && !rowChanged(top)) ++top;
+    if (top == Cut.Height) return;  // the frame before goes on
+    int32_t bottom = Cut.Height - 1;
+    while (!rowChanged(bottom)) --bottom;
 
     // Back to the picture before the last frame: that frame undoes itself, and this one
     // changes nothing. Before and Shown differ only in the last frame's rows.

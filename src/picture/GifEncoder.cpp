@@ -80,6 +80,7 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
     }
 
     bytes.clear();
+    bytes.reserve(1 << 16);  // a short chain's whole file, so it is seldom copied as it grows
     GifStream stream(bytes);
     GifFileType* gif = stream.File;
     if (gif == nullptr) {
