@@ -1,5 +1,6 @@
 #include "cli/AnimateGame.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cli/CliCommands.h"
