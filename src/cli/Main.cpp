@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         "  morv-cli resolve '[AIAAJSYg]'\n"
         "  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
         "  morv-cli pairs --seed 0 --count 8\n"
-        "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+        "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png\n"
+        "  morv-cli animate '[AIAAJSYg]' --field-only -o chain.gif");
 
     FieldOptions field;
     bool summary = false;
@@ -107,7 +108,31 @@ int main(int argc, char** argv) {
     renderCommand->add_option("--scale", render.Scale, "zoom, 1 to 16")
         ->check(CLI::Range(1, 16))
         ->capture_default_str();
+    renderCommand->add_flag("--field-only", render.FieldOnly,
+                            "only the field with its walls and floor, hidden rows included");
     renderCommand->footer("Example:\n  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+
+    AnimateOptions animate;
+    CLI::App* animateCommand = app.add_subcommand(
+        "animate", "Draw the chain of a position, as AUTO shows it after a paste, as a looping GIF.");
+    AddFieldOptions(*animateCommand, field);
+    animateCommand->add_option("CODE", code, "the field code")->required();
+    animateCommand->add_option("-o,--output", animate.Output, "the GIF to write")->required();
+    animateCommand->add_option("--sheet", animate.Sheet, "sprite sheet (default: the simulator's own)");
+    animateCommand->add_option("--scale", animate.Scale, "zoom, 1 to 16")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
+    animateCommand->add_flag("--field-only", animate.FieldOnly,
+                             "only the field with its walls and floor, hidden rows included");
+    animateCommand
+        ->add_option("--hold", animate.HoldSeconds, "seconds the settled position is shown, 0 to 60")
+        ->check(CLI::Range(0.0, 60.0))
+        ->capture_default_str();
+    animateCommand->footer(
+        "Example:\n  morv-cli animate '[ASAAKAAKAAIAAIAAg]' --scale 2 -o chain.gif\n"
+        "Every frame at 60 frames a second from the pasted position until the chain has\n"
+        "settled, then the settled position for --hold seconds, looping for ever. A position\n"
+        "where nothing falls or erases gives a GIF of one frame.");
 
     try {
         app.parse(argc, argv);
@@ -140,5 +165,6 @@ int main(int argc, char** argv) {
     if (encode->parsed()) return RunEncode(field, std::cin, std::cout, std::cerr);
     if (pairCommand->parsed()) return RunPairs(pairs, std::cout);
     if (renderCommand->parsed()) return RunRender(field, code, render, std::cerr);
+    if (animateCommand->parsed()) return RunAnimate(field, code, animate, std::cerr);
     return 2;
 }
