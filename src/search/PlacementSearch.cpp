@@ -9,7 +9,7 @@
 namespace {
 
 // Enough for the positions of six pairs on a 6 x 12 field; past it the table stops growing.
-constexpr size_t TableEntries = size_t{1} << 20;
+constexpr size_t TableEntries = size_t{1} << 19;
 
 // What the cut-offs need of a position, taken in one pass over its cells.
 struct Census {

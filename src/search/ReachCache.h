@@ -25,7 +25,7 @@ class ReachCache {
 
   private:
     // Enough shapes for the deepest search; past this the cache stops growing.
-    static constexpr size_t MaxShapes = size_t{1} << 16;
+    static constexpr size_t MaxShapes = size_t{1} << 14;
 
     Field Scratch;  // the game's field, holding the board's kinds while PairReach walks it
     PairReach Reach;
