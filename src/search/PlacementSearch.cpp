@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <thread>
 
 #include "search/ReachCache.h"
@@ -275,19 +276,30 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
 
     std::atomic<size_t> next{0};
     std::vector<SearchStats> threadStats(static_cast<size_t>(jobs));
+    // A thread that fails (out of memory) stops handing out tasks; its failure is raised
+    // again here once all have ended.
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(jobs));
     const auto work = [&](size_t thread) {
-        Worker worker(Start.Width(), Start.Height());
-        for (size_t t = next.fetch_add(1); t < pass.Tasks.size(); t = next.fetch_add(1)) {
-            pass.Results[t] =
-                Evaluate(worker, pass.Tasks[t].Position, SplitDepth, pass.Tasks[t].PathChain, nullptr);
+        try {
+            Worker worker(Start.Width(), Start.Height());
+            for (size_t t = next.fetch_add(1); t < pass.Tasks.size(); t = next.fetch_add(1)) {
+                pass.Results[t] =
+                    Evaluate(worker, pass.Tasks[t].Position, SplitDepth, pass.Tasks[t].PathChain, nullptr);
+            }
+            threadStats[thread] = worker.Stats;
+            threadStats[thread].ReachWalks = worker.Reach.Walks;
+        } catch (...) {
+            failures[thread] = std::current_exception();
+            next.store(pass.Tasks.size());
         }
-        threadStats[thread] = worker.Stats;
-        threadStats[thread].ReachWalks = worker.Reach.Walks;
     };
     std::vector<std::thread> threads;
     for (int32_t j = 1; j < jobs; ++j) threads.emplace_back(work, static_cast<size_t>(j));
     work(0);
     for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
 
     stats.Placements += gatherer.Stats.Placements;
     stats.ReachWalks += gatherer.Reach.Walks;

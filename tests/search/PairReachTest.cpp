@@ -1,5 +1,5 @@
 // Where a dealt pair can be put: hand-made fields with a known answer, and small fields on
-// which the answer is checked against the game's own Moving step driven by every key
+// which the answer is checked against the game's own Moving step driven by every short key
 // sequence.
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST(PairReach, ATakenSpawnCellEndsTheGame) {
     EXPECT_FALSE(Reach(3, 2, {".o.", ".o.", "...", "..."}).empty());
 }
 
-// --- the game's own Moving step, driven by every key sequence ---
+// --- the game's own Moving step, driven by every short key sequence ---
 
 // The keys of one frame: none or one of the steering keys. A key stays down as long as
 // consecutive frames name it.
@@ -128,6 +128,7 @@ struct MovingState {
     bool Locked = false;
     InputState Input{1};
     InputButton::Value Key = InputButton::None;
+    int32_t KeyFrames = 0;  // length of the key sequence that led here
 };
 
 // Everything that decides what later frames of Moving do with the pair, packed into one
@@ -168,6 +169,11 @@ bool IsTap(InputButton::Value key) {
     return key != InputButton::None && key != InputButton::Up && key != InputButton::Down;
 }
 
+// Sequences of up to this many frames reach every place on the small fields below, and
+// the walk stops before the counters of the lock delay and the automatic fall multiply its
+// states.
+constexpr int32_t MaxKeyFrames = 16;
+
 std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const Rows& rows, size_t& states) {
     GameHarness game;
     game.Config.FieldWidth = width;
@@ -178,7 +184,9 @@ std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const
     game.Tap(InputButton::Start);
     std::set<Cells> placed;
     if (game.StepUntilStep("Moving", 200) < 0) return placed;  // game over
-    game.Step();                                               // the deal's first frame, with no key
+    // The keys act from the end of the queue's slide on: the pair cannot be placed before it,
+    // and its 16 frame counts would only multiply the states of the walk.
+    game.Step(16);
     Field& field = game.TheField();
     auto& moving = *game.StepAs<Game::Sequence::Moving>();
     ActivePair& pair = *game.Source().Active;
@@ -227,6 +235,7 @@ std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const
     save(queue.back());
     seen.insert(KeyOf(queue.back(), gravity != 0));
     for (size_t next = 0; next < queue.size(); ++next) {
+        if (queue[next].KeyFrames == MaxKeyFrames) continue;
         for (InputButton::Value key : FrameKeys) {
             if (IsTap(key) && key == queue[next].Key) continue;
             load(queue[next]);
@@ -246,6 +255,7 @@ std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const
             MovingState state;
             save(state);
             state.Key = key;
+            state.KeyFrames = queue[next].KeyFrames + 1;
             if (seen.insert(KeyOf(state, gravity != 0)).second) queue.push_back(state);
         }
     }
@@ -260,7 +270,7 @@ TEST(PairReach, EqualsEveryPlaceTheMovingStepReachesWithAnyKeys) {
         Rows Field;
         int32_t Gravity;
     };
-    std::vector<Case> cases = {
+    const std::vector<Case> cases = {
         {3, 3, {"#.#", "#.#", "#.#", "#.#", "#.."}, 1}, {3, 3, {"#.#", "#.#", "#.#", "#.#", "#.."}, 0},
         {4, 2, {"....", "....", "..o.", "..o."}, 0},    {3, 2, {"...", "...", "1..", "1.1"}, 1},
         {3, 2, {"...", "...", "1..", "1.1"}, 0},

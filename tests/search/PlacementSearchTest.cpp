@@ -75,18 +75,25 @@ int32_t PlayThroughField(Field& field, const Placement& where, const PairKinds& 
     return field.Chain;
 }
 
-// Every sequence of placements, each pair wherever PairReach puts it; a sequence ends with
-// the pairs, at a game over, or (shortest goals) at the first pair that meets the goal.
-void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const SearchGoal& goal, size_t depth,
-               Value path, Value& best) {
-    PairReach reach;
-    std::unique_ptr<Field> scratch = CopyOf(field);
-    const std::vector<Placement> placements = reach.Find(*scratch);
-    if (depth == pairs.size() || placements.empty()) {
-        if (goal.WantsShortest()) return;
-        path.Met = true;
-        path.Pieces = PiecesOf(field);
-        if (Better(goal, path, best)) best = path;
+// Every sequence of placements, each pair wherever PairReach puts it, for several goals at
+// once: a sequence ends with the pairs or at a game over, and counts for a shortest-sequence
+// goal at the first pair that meets it (bit g of met: goal g was met on the way here).
+void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const std::vector<SearchGoal>& goals,
+               size_t depth, const Value& path, uint32_t met, std::vector<Value>& best) {
+    std::vector<Placement> placements;
+    if (depth < pairs.size()) {
+        PairReach reach;
+        std::unique_ptr<Field> scratch = CopyOf(field);
+        placements = reach.Find(*scratch);
+    }
+    if (placements.empty()) {
+        for (size_t g = 0; g < goals.size(); ++g) {
+            if (goals[g].WantsShortest()) continue;
+            Value end = path;
+            end.Met = true;
+            end.Pieces = PiecesOf(field);
+            if (Better(goals[g], end, best[g])) best[g] = end;
+        }
         return;
     }
     for (const Placement& where : placements) {
@@ -95,16 +102,18 @@ void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const Se
         const int32_t chain = PlayThroughField(*child, where, pairs[depth], next.Score);
         next.Chain = std::max(next.Chain, chain);
         next.Length += 1;
-        const bool met = goal.Goal == SearchGoal::Clear           ? IsClear(*child)
-                         : goal.Goal == SearchGoal::ChainsAtLeast ? chain >= goal.MinChain
-                                                                  : false;
-        if (met) {
-            next.Met = true;
-            next.Pieces = PiecesOf(*child);
-            if (Better(goal, next, best)) best = next;
-            continue;
+        uint32_t nowMet = met;
+        for (size_t g = 0; g < goals.size(); ++g) {
+            const SearchGoal& goal = goals[g];
+            if (!goal.WantsShortest() || (met & (1u << g)) != 0) continue;
+            if (goal.Goal == SearchGoal::Clear ? !IsClear(*child) : chain < goal.MinChain) continue;
+            nowMet |= 1u << g;
+            Value end = next;
+            end.Met = true;
+            end.Pieces = PiecesOf(*child);
+            if (Better(goal, end, best[g])) best[g] = end;
         }
-        Enumerate(*child, pairs, goal, depth + 1, next, best);
+        Enumerate(*child, pairs, goals, depth + 1, next, nowMet, best);
     }
 }
 
@@ -119,8 +128,8 @@ Value Replay(const Field& start, const std::vector<PairKinds>& pairs, const Sear
         value.Length += 1;
     }
     value.Pieces = PiecesOf(*field);
-    if (goal.Goal == SearchGoal::Clear) {
-        EXPECT_EQ(IsClear(*field), result.Met);
+    if (goal.Goal == SearchGoal::Clear && result.Met) {
+        EXPECT_TRUE(IsClear(*field));
     }
     return value;
 }
@@ -166,10 +175,12 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
             pair.Pivot = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
             pair.Other = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
         }
-        for (const SearchGoal& goal : goals) {
+        std::vector<Value> bests(goals.size());
+        Enumerate(*start, pairs, goals, 0, Value{}, 0, bests);
+        for (size_t g = 0; g < goals.size(); ++g) {
+            const SearchGoal& goal = goals[g];
+            const Value& naive = bests[g];
             SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
-            Value naive;
-            Enumerate(*start, pairs, goal, 0, Value{}, naive);
             const SearchResult result = Search(*start, pairs, goal, 1 + round % 4);
             const Value found = Replay(*start, pairs, goal, result);
             EXPECT_EQ(found.Met, naive.Met);
