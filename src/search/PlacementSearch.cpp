@@ -90,7 +90,7 @@ void PutPair(Board& board, const Placement& where, const PairKinds& pair) {
 }
 
 struct PlacementSearch::Worker {
-    Worker(int32_t width, int32_t height) : Reach(width, height) {}
+    Worker(int32_t width, int32_t height, ShapeTable& shapes) : Reach(width, height, shapes) {}
     ReachCache Reach;
     SearchStats Stats;
 };
@@ -114,7 +114,11 @@ struct PlacementSearch::Shared {
 };
 
 PlacementSearch::PlacementSearch(const Board& start, std::vector<PairKinds> pairs, SearchGoal goal)
-    : Start(start), Pairs(std::move(pairs)), Goal(goal), Common(std::make_unique<Shared>()) {
+    : Start(start),
+      Pairs(std::move(pairs)),
+      Goal(goal),
+      Shapes(std::make_unique<ShapeTable>()),
+      Common(std::make_unique<Shared>()) {
     if (Pairs.size() > static_cast<size_t>(MaxPairs)) Pairs.resize(static_cast<size_t>(MaxPairs));
 }
 
@@ -263,7 +267,7 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     End = end;
     Table = std::make_unique<TranspositionTable>(TableEntries);
     Common->BestChain.store(-1);
-    Worker gatherer(Start.Width(), Start.Height());
+    Worker gatherer(Start.Width(), Start.Height(), *Shapes);
 
     // The threads take positions after the first pair or two, enough of them to keep all
     // busy; the first pairs are walked twice, to hand out and to gather back.
@@ -281,7 +285,7 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     std::vector<std::exception_ptr> failures(static_cast<size_t>(jobs));
     const auto work = [&](size_t thread) {
         try {
-            Worker worker(Start.Width(), Start.Height());
+            Worker worker(Start.Width(), Start.Height(), *Shapes);
             for (size_t t = next.fetch_add(1); t < pass.Tasks.size(); t = next.fetch_add(1)) {
                 pass.Results[t] =
                     Evaluate(worker, pass.Tasks[t].Position, SplitDepth, pass.Tasks[t].PathChain, nullptr);
@@ -310,7 +314,7 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
         stats.ReachWalks += s.ReachWalks;
     }
     pass.Gathering = false;
-    Worker combiner(Start.Width(), Start.Height());
+    Worker combiner(Start.Width(), Start.Height(), *Shapes);
     const SearchOutcome outcome = Evaluate(combiner, Start, 0, 0, &pass);
     Table.reset();
     return outcome;
@@ -332,7 +336,7 @@ SearchResult PlacementSearch::Run(int32_t jobs) {
     if (!result.Met) return result;
 
     // The placements themselves, from their indices, along the sequence.
-    ReachCache reach(Start.Width(), Start.Height());
+    ReachCache reach(Start.Width(), Start.Height(), *Shapes);
     Board board = Start;
     for (int32_t d = 0; d < outcome.Length; ++d) {
         const std::vector<Placement> placements = reach.PlacementsOn(board);

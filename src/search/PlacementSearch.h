@@ -11,6 +11,7 @@
 #include "board/Board.h"
 #include "search/PairReach.h"
 #include "search/SearchGoal.h"
+#include "search/ShapeTable.h"
 #include "search/TranspositionTable.h"
 
 struct PairKinds {
@@ -63,6 +64,7 @@ class PlacementSearch {
     int32_t End = 0;         // pairs a sequence places in the current run
     int32_t SplitDepth = 0;  // pairs placed in the positions handed to the threads
     std::unique_ptr<TranspositionTable> Table;
+    std::unique_ptr<ShapeTable> Shapes;  // kept over the runs of the shortest-sequence goals
     struct Shared;
     std::unique_ptr<Shared> Common;
 };

@@ -2,7 +2,8 @@
 
 #include "board/Board.h"
 
-ReachCache::ReachCache(int32_t width, int32_t height) : Scratch(width, height, true, 1, 4, 4, 0) {}
+ReachCache::ReachCache(int32_t width, int32_t height, ShapeTable& known)
+    : Scratch(width, height, true, 1, 4, 4, 0), Known(known) {}
 
 std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
     // One bit per cell of rows -2..Height-1, column by column: 1 where the cell is taken.
@@ -20,13 +21,14 @@ std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
         }
     }
     Shape.push_back(static_cast<char>(bits));
-    if (const auto known = Known.find(Shape); known != Known.end()) return known->second;
+    std::vector<Placement> placements;
+    if (Known.Find(Shape, placements)) return placements;
 
     ++Walks;
     for (int32_t x = 0; x < board.Width(); ++x) {
         for (int32_t y = -2; y < board.Height(); ++y) Scratch.CellAt(x, y).Kind = board.KindAt(x, y);
     }
-    std::vector<Placement> placements = Reach.Find(Scratch);
-    if (Known.size() < MaxShapes) Known.emplace(Shape, placements);
+    placements = Reach.Find(Scratch);
+    Known.Store(Shape, placements);
     return placements;
 }
