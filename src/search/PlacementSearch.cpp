@@ -182,10 +182,14 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
         chainBound += n / connections;
         if (n > 0 && n < connections) clearable = false;
     }
-    if (Goal.Goal == SearchGoal::ChainsAtLeast && chainBound < Goal.MinChain) return {};
-    if (Goal.Goal == SearchGoal::Clear && !clearable) return {};
+    if ((Goal.Goal == SearchGoal::ChainsAtLeast && chainBound < Goal.MinChain) ||
+        (Goal.Goal == SearchGoal::Clear && !clearable)) {
+        worker.Stats.CutOffs += 1;
+        return {};
+    }
     if (Goal.Goal == SearchGoal::Chains && pass == nullptr &&
         std::max<int64_t>(pathChain, chainBound) < Common->BestChain.load(std::memory_order_relaxed)) {
+        worker.Stats.CutOffs += 1;
         SearchOutcome cut;
         cut.Exact = false;
         return cut;
@@ -307,11 +311,13 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
 
     stats.Placements += gatherer.Stats.Placements;
     stats.ReachWalks += gatherer.Reach.Walks;
+    stats.CutOffs += gatherer.Stats.CutOffs;
     for (const SearchStats& s : threadStats) {
         stats.Placements += s.Placements;
         stats.TableLookups += s.TableLookups;
         stats.TableHits += s.TableHits;
         stats.ReachWalks += s.ReachWalks;
+        stats.CutOffs += s.CutOffs;
     }
     pass.Gathering = false;
     Worker combiner(Start.Width(), Start.Height(), *Shapes);

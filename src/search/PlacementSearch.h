@@ -24,6 +24,7 @@ struct SearchStats {
     uint64_t TableLookups = 0;  // positions with pairs still to come looked up in the table
     uint64_t TableHits = 0;     // ... and found there, not searched again
     uint64_t ReachWalks = 0;    // positions whose placements were worked out
+    uint64_t CutOffs = 0;       // positions not searched: they cannot meet or beat the goal
 };
 
 struct SearchResult {

@@ -165,6 +165,8 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
     const std::vector<SearchGoal> goals = {*SearchGoal::Parse("chains"), *SearchGoal::Parse("score"),
                                            *SearchGoal::Parse("clear"), *SearchGoal::Parse("chains=2")};
     int met = 0;
+    uint64_t tableHits = 0;
+    std::vector<uint64_t> cutOffs(goals.size());
     for (int round = 0; round < 24; ++round) {
         const int32_t width = 3 + round % 2;
         const int32_t height = 3 + round % 3;
@@ -182,6 +184,8 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
             const Value& naive = bests[g];
             SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
             const SearchResult result = Search(*start, pairs, goal, 1 + round % 4);
+            tableHits += result.Stats.TableHits;
+            cutOffs[g] += result.Stats.CutOffs;
             const Value found = Replay(*start, pairs, goal, result);
             EXPECT_EQ(found.Met, naive.Met);
             if (!naive.Met) {
@@ -198,6 +202,12 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
         }
     }
     EXPECT_GT(met, 4) << "the shortest-sequence goals were met too rarely to be tried";
+    EXPECT_GT(tableHits, 0u) << "no position was met twice: the table was not tried";
+    for (size_t g = 0; g < goals.size(); ++g) {
+        if (goals[g].Goal != SearchGoal::Score) {
+            EXPECT_GT(cutOffs[g], 0u) << goals[g].Name() << " cut nothing off";
+        }
+    }
 }
 
 // A field painted from a picture (its last row on the floor), as a search starts on it.
