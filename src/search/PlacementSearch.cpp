@@ -243,7 +243,7 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
             candidate.Score = points;
             candidate.Length = 1;
             candidate.Moves[0] = static_cast<uint16_t>(i);
-            if (ComparePrimary(Goal, candidate, best) < 0) continue;
+            if (!candidate.Valid || ComparePrimary(Goal, candidate, best) < 0) continue;
             candidate.Pieces = PiecesOn(child);
         } else {
             const SearchOutcome sub =
