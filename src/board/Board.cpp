@@ -68,23 +68,31 @@ std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) 
     if (grid.Cells.size() != static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Rows)) {
         return std::nullopt;
     }
-    for (const int32_t kind : grid.Cells) {
-        if (!IsKind(kind)) return std::nullopt;
-    }
+    // Checked in one pass without branches, so that the kinds can index a table below.
+    uint32_t outside = 0;
+    for (const int32_t kind : grid.Cells) outside |= static_cast<uint32_t>(kind) > CellKind::LastColour;
+    if (outside != 0) return std::nullopt;
+
     Board board(grid.Width, grid.Rows - 2, connections);
-    size_t i = 0;
-    for (int32_t y = -2; y < board.Rows; ++y) {
-        for (int32_t x = 0; x < board.Columns; ++x, ++i) {
-            const int32_t kind = grid.Cells[i];
-            if (y < 0) {
-                board.Hidden[x + 1][y + 2] = static_cast<uint8_t>(kind);
-            } else if (kind != CellKind::Empty) {
-                board.Cells[x + 1].Planes[PlaneOfKind(kind)] |= uint64_t{1} << y;
-            }
-        }
+    const int32_t* cell = grid.Cells.data();
+    for (int32_t y = -2; y < 0; ++y) {
+        for (int32_t x = 1; x <= board.Columns; ++x) board.Hidden[x][y + 2] = static_cast<uint8_t>(*cell++);
+    }
+    // Every kind, Empty included, has a word here, so that each cell is one store.
+    uint64_t kinds[StoredColumns][CellKind::LastColour + 1];
+    std::fill_n(&kinds[0][0], static_cast<size_t>(board.Columns + 1) * (CellKind::LastColour + 1),
+                uint64_t{0});
+    for (int32_t y = 0; y < board.Rows; ++y) {
+        const uint64_t bit = uint64_t{1} << y;
+        for (int32_t x = 1; x <= board.Columns; ++x) kinds[x][*cell++] |= bit;
     }
     const uint64_t visible = board.VisibleMask();
-    for (int32_t x = 1; x <= board.Columns; ++x) board.Unsearched[x] = visible;
+    for (int32_t x = 1; x <= board.Columns; ++x) {
+        for (int32_t kind = CellKind::Wall; kind <= CellKind::LastColour; ++kind) {
+            board.Cells[x].Planes[PlaneOfKind(kind)] = kinds[x][kind];
+        }
+        board.Unsearched[x] = visible;
+    }
     return board;
 }
 

@@ -42,6 +42,8 @@ class Board {
     // height outside 1..64. connections is the group size that erases (1 and up; 0 and
     // below behave as the Field does with them, every colour piece being a group).
     Board(int32_t width, int32_t height, int32_t connections = 4);
+    // An empty position of the default game: 6 x 12, groups of 4.
+    Board() : Board(6, 12, 4) {}
     // Copies only the columns in use, so a 6-wide board copies a few hundred bytes.
     Board(const Board& other);
     Board& operator=(const Board& other);
@@ -74,9 +76,16 @@ class Board {
     // The same, calling onStep(const BoardStep&) after every step taken, in order.
     template <typename OnStep>
     int32_t Resolve(OnStep&& onStep) {
+        // The steps of Step, knowing that a fall leaves nothing floating and that after an
+        // erasure only the columns that lost cells can hold a floating piece.
         int32_t steps = 0;
+        uint64_t unsettled = ~uint64_t{0};
         for (;;) {
-            const BoardStep step = Step();
+            if (unsettled != 0 && Fall(unsettled)) {
+                ++steps;
+                onStep(BoardStep{BoardStepKind::Fall});
+            }
+            const BoardStep step = Erase(unsettled);
             if (step.Kind == BoardStepKind::None) return steps;
             ++steps;
             onStep(step);
@@ -136,13 +145,15 @@ class Board {
     // True when a piece of the column at stored index i has an Empty cell below it before
     // the next wall or the floor.
     bool ColumnFloats(int32_t i) const;
-    // One gravity pass; true when a piece moved.
-    bool Fall();
+    // One gravity pass over the columns whose bit (x) is set in columns; true when a piece
+    // moved. A pass leaves nothing floating.
+    bool Fall(uint64_t columns);
     // Colour pieces in groups of Connections or more. Fills erasure when given; without,
     // stops at the first such group.
     int64_t SearchGroups(Erasure* erasure) const;
-    // The erasure step; None when no group is large enough.
-    BoardStep Erase();
+    // The erasure step; None when no group is large enough. Sets the bit (x) of every column
+    // that lost a cell in changed, and clears the others.
+    BoardStep Erase(uint64_t& changed);
     void CopyFrom(const Board& other);
 
     int32_t Columns = 0;

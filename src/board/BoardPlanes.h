@@ -60,6 +60,16 @@ inline constexpr uint64_t FillRuns(uint64_t seeds, uint64_t cells) {
     return up | down;
 }
 
+// Set bits of a word. The portable build targets processors without a population count
+// instruction, where the library's count is a call; this form is inlined, and compilers
+// turn it into the instruction where there is one.
+inline constexpr int CountBits(uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555ull;
+    word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((word * 0x0101010101010101ull) >> 56);
+}
+
 // The cells next to a bit of one column's word: above and below it in the same word, and
 // beside it, given the neighbouring columns' words.
 inline constexpr uint64_t Beside(uint64_t word, uint64_t left, uint64_t right) {

@@ -58,9 +58,10 @@ bool Board::ColumnFloats(int32_t i) const {
     return IsPieceKind(Hidden[i][1]) && (empty & 1) != 0;
 }
 
-bool Board::Fall() {
+bool Board::Fall(uint64_t columns) {
     bool moved = false;
-    for (int32_t i = 1; i <= Columns; ++i) {
+    for (uint64_t rest = columns & LowBits(Columns); rest != 0; rest &= rest - 1) {
+        const int32_t i = std::countr_zero(rest) + 1;
         if (!ColumnFloats(i)) continue;
         moved = true;
         Column& column = Cells[i];
@@ -105,50 +106,109 @@ bool Board::Fall() {
     return moved;
 }
 
+namespace {
+
+// Fills the group of the cell seed in column first over the cells of one colour (cells and
+// group by stored column, the outer columns zero); returns its size, and its columns in lo..hi.
+// The sweeps go right and left in turn: one that changes nothing has seen every column with
+// its neighbours' final bits.
+int64_t FillGroup(const uint64_t* cells, uint64_t* group, int32_t columns, int32_t first, uint64_t seed,
+                  int32_t& lo, int32_t& hi) {
+    int32_t l = first;
+    int32_t h = first;
+    group[first] = FillRuns(seed, cells[first]);
+    for (bool rightward = true;; rightward = !rightward) {
+        bool grew = false;
+        const auto grow = [&](int32_t i) {
+            const uint64_t touched = (group[i - 1] | group[i + 1]) & cells[i] & ~group[i];
+            if (touched == 0) return false;
+            group[i] = FillRuns(touched | group[i], cells[i]);
+            grew = true;
+            return true;
+        };
+        if (rightward) {
+            for (int32_t i = std::max(l - 1, 1); i <= std::min(h + 1, columns); ++i) {
+                if (grow(i)) {
+                    l = std::min(l, i);
+                    h = std::max(h, i);
+                }
+            }
+        } else {
+            for (int32_t i = std::min(h + 1, columns); i >= std::max(l - 1, 1); --i) {
+                if (grow(i)) {
+                    l = std::min(l, i);
+                    h = std::max(h, i);
+                }
+            }
+        }
+        if (!grew) break;
+    }
+    int64_t n = 0;
+    for (int32_t i = l; i <= h; ++i) n += CountBits(group[i]);
+    lo = l;
+    hi = h;
+    return n;
+}
+
+}  // namespace
+
 int64_t Board::SearchGroups(Erasure* erasure) const {
-    // Group being filled, by stored column; only columns lo..hi are ever non-zero, and
-    // they are cleared after each group. The outer columns stay zero.
-    uint64_t group[StoredColumns];
+    // One colour's cells, the seeds left and the group being filled, by stored column; the
+    // outer columns stay zero, and group is cleared after each group.
+    uint64_t cells[StoredColumns];
     uint64_t seeds[StoredColumns];
-    std::fill_n(group, Columns + 2, uint64_t{0});
-    seeds[0] = seeds[Columns + 1] = 0;
+    uint64_t group[StoredColumns];
+    const int32_t columns = Columns;
+    // Groups start at or beside an unsearched cell: in its column or the next ones.
+    int32_t seedFirst = 1;
+    while (seedFirst <= columns && Unsearched[seedFirst] == 0) ++seedFirst;
+    if (seedFirst > columns) return 0;
+    int32_t seedLast = columns;
+    while (Unsearched[seedLast] == 0) --seedLast;
+    seedFirst = std::max(seedFirst - 1, 1);
+    seedLast = std::min(seedLast + 1, columns);
+
+    std::fill_n(group, columns + 2, uint64_t{0});
+    std::fill_n(seeds, columns + 2, uint64_t{0});
+    cells[0] = cells[columns + 1] = 0;
     int64_t total = 0;
     for (int plane = 0; plane < ColourPlanes; ++plane) {
-        const auto cells = [&](int32_t i) { return Cells[i].Planes[plane]; };
-        // A group large enough holds an unsearched cell; with groups of two or more, a
-        // cell without a neighbour of its colour starts none.
-        for (int32_t i = 1; i <= Columns; ++i) {
-            const uint64_t own = cells(i);
+        // Each start below is at or beside an unsearched cell of this colour.
+        uint64_t unsearched = 0;
+        for (int32_t i = 1; i <= columns; ++i) {
+            cells[i] = Cells[i].Planes[plane];
+            unsearched |= cells[i] & Unsearched[i];
+        }
+        if (unsearched == 0) continue;
+        // A group large enough holds an unsearched cell. In a group of three or more, a
+        // cell with one neighbour of its colour has a neighbour with two or more, so the
+        // search starts only from those, next to or at an unsearched cell. A group of two
+        // or more needs at least one neighbour.
+        for (int32_t i = seedFirst; i <= seedLast; ++i) {
+            const uint64_t own = cells[i];
             uint64_t start = own & Unsearched[i];
-            if (GroupSize >= 2) start &= Beside(own, cells(i - 1), cells(i + 1));
+            if (GroupSize >= 3) {
+                const uint64_t above = own & (own << 1);
+                const uint64_t below = own & (own >> 1);
+                const uint64_t left = own & cells[i - 1];
+                const uint64_t right = own & cells[i + 1];
+                const uint64_t twoOrMore =
+                    ((above | below) & (left | right)) | (above & below) | (left & right);
+                const uint64_t near =
+                    Beside(start, Unsearched[i - 1] & cells[i - 1], Unsearched[i + 1] & cells[i + 1]);
+                start = (start | (near & own)) & twoOrMore;
+            } else if (GroupSize == 2) {
+                start &= Beside(own, cells[i - 1], cells[i + 1]);
+            }
             seeds[i] = start;
         }
-        for (int32_t first = 1; first <= Columns; ++first) {
+        for (int32_t first = seedFirst; first <= seedLast; ++first) {
             while (seeds[first] != 0) {
-                int32_t lo = first;
-                int32_t hi = first;
-                group[first] = FillRuns(seeds[first] & (0 - seeds[first]), cells(first));
-                bool grew = true;
-                const auto grow = [&](int32_t i) {
-                    const uint64_t own = cells(i);
-                    const uint64_t touched = (group[i - 1] | group[i + 1]) & own & ~group[i];
-                    if (touched == 0) return;
-                    group[i] = FillRuns(touched | group[i], own);
-                    grew = true;
-                    lo = std::min(lo, i);
-                    hi = std::max(hi, i);
-                };
-                // Sweeps to the right and back until the group stops growing.
-                while (grew) {
-                    grew = false;
-                    for (int32_t i = lo; i <= std::min(hi + 1, Columns); ++i) grow(i);
-                    for (int32_t i = hi; i >= std::max(lo - 1, 1); --i) grow(i);
-                }
-                int64_t n = 0;
-                for (int32_t i = lo; i <= hi; ++i) {
-                    n += std::popcount(group[i]);
-                    seeds[i] &= ~group[i];
-                }
+                int32_t lo = 0;
+                int32_t hi = 0;
+                const int64_t n =
+                    FillGroup(cells, group, columns, first, seeds[first] & (0 - seeds[first]), lo, hi);
+                for (int32_t i = lo; i <= hi; ++i) seeds[i] &= ~group[i];
                 if (n >= GroupSize) {
                     if (erasure == nullptr) return n;
                     for (int32_t i = lo; i <= hi; ++i) erasure->Cells[i] |= group[i];
@@ -163,7 +223,8 @@ int64_t Board::SearchGroups(Erasure* erasure) const {
     return total;
 }
 
-BoardStep Board::Erase() {
+BoardStep Board::Erase(uint64_t& changed) {
+    changed = 0;
     Erasure erasure;
     std::fill_n(erasure.Cells, Columns + 2, uint64_t{0});
     const int64_t total = SearchGroups(&erasure);
@@ -176,8 +237,12 @@ BoardStep Board::Erase() {
         const uint64_t gone = erasure.Cells[i];
         // Garbage next to an erased cell goes with it; the planes hold only the visible
         // rows, so nothing in the hidden rows is touched.
-        column.Planes[GarbagePlane] &= ~Beside(gone, erasure.Cells[i - 1], erasure.Cells[i + 1]);
+        const uint64_t garbage =
+            column.Planes[GarbagePlane] & Beside(gone, erasure.Cells[i - 1], erasure.Cells[i + 1]);
+        if ((gone | garbage) == 0) continue;
+        column.Planes[GarbagePlane] &= ~garbage;
         for (int p = 0; p < ColourPlanes; ++p) column.Planes[p] &= ~gone;
+        changed |= uint64_t{1} << (i - 1);
     }
 
     BoardStep step;
@@ -205,12 +270,9 @@ bool Board::CanStep() const {
 }
 
 BoardStep Board::Step() {
-    if (Fall()) {
-        BoardStep step;
-        step.Kind = BoardStepKind::Fall;
-        return step;
-    }
-    return Erase();
+    if (Fall(~uint64_t{0})) return BoardStep{BoardStepKind::Fall};
+    uint64_t changed = 0;
+    return Erase(changed);
 }
 
 int32_t Board::Resolve() {
