@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"text", "jsonl"}))
         ->capture_default_str();
     searchCommand->footer(
-        "Example:\n  morv-cli search '[AIAAJSYg]' --pairs '4 5, 6 6' --goal chains=2\n"
+        "Example:\n  morv-cli search '[AQAAIAAKAAKAAg]' --pairs '6 6, 4 5' --goal chains=2\n"
         "Prints per pair 'PIVOT OTHER column=X rotation=R' and the lines of resolve for it,\n"
         "then 'total chains=N score=N final=[CODE]'. A goal that no sequence meets prints\n"
         "'no sequence meets the goal GOAL' and makes the exit status 1.");
