@@ -5,9 +5,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/SearchCommand.h"
 
 namespace {
 
@@ -134,8 +136,69 @@ int main(int argc, char** argv) {
         "settled, then the settled position for --hold seconds, looping for ever. A position\n"
         "where nothing falls or erases gives a GIF of one frame.");
 
+    SearchOptions search;
+    PairOptions searchSeed;
+    std::string searchPairs, searchSeedText, searchGoal = "chains", searchFormat = "text";
+    search.Jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    CLI::App* searchCommand = app.add_subcommand(
+        "search", "Find the best placements of the coming pairs on a position, every sequence tried.");
+    AddFieldOptions(*searchCommand, field);
+    searchCommand->add_option("CODE", search.Code, "the field code")->required();
+    CLI::Option* pairList = searchCommand->add_option(
+        "--pairs", searchPairs, "the coming pairs, such as \"4 5, 6 6\" (kinds 4 to 8)");
+    CLI::Option* seedOption =
+        searchCommand->add_option("--seed", searchSeedText, "or the pairs this seed deals");
+    pairList->excludes(seedOption);
+    searchCommand->add_option("--colors", searchSeed.Colours, "with --seed: colours in play, 1 to 5")
+        ->check(CLI::Range(1, 5))
+        ->needs(seedOption)
+        ->capture_default_str();
+    searchCommand
+        ->add_option("--order", searchSeed.Order, "with --seed: colour of each colour slot, digits 0 to 4")
+        ->needs(seedOption);
+    CLI::Option* countOption =
+        searchCommand->add_option("--count", searchSeed.Count, "with --seed: how many pairs, 1 to 16")
+            ->check(CLI::Range(1, PlacementSearch::MaxPairs))
+            ->needs(seedOption);
+    seedOption->needs(countOption);
+    searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear or chains=N")
+        ->capture_default_str();
+    searchCommand->add_option("--jobs", search.Jobs, "threads, 1 to 1024 (default: all cores)")
+        ->check(CLI::Range(1, 1024));
+    searchCommand->add_option("--format", searchFormat, "text or jsonl")
+        ->check(CLI::IsMember({"text", "jsonl"}))
+        ->capture_default_str();
+    searchCommand->footer(
+        "Example:\n  morv-cli search '[AQAAIAAKAAKAAg]' --pairs '6 6, 4 5' --goal chains=2\n"
+        "Prints per pair 'PIVOT OTHER column=X rotation=R' and the lines of resolve for it,\n"
+        "then 'total chains=N score=N final=[CODE]'. A goal that no sequence meets prints\n"
+        "'no sequence meets the goal GOAL' and makes the exit status 1.");
+
     try {
         app.parse(argc, argv);
+        if (searchCommand->parsed()) {
+            std::string error;
+            if (seedOption->count() > 0) {
+                if (!ParseSeed(searchSeedText, searchSeed.Seed)) {
+                    throw CLI::ValidationError(
+                        "--seed", "must be a whole number from 0 to 4294967295: " + searchSeedText);
+                }
+                if (!CheckOrder(searchSeed, error)) throw CLI::ValidationError("--order", error);
+                search.Pairs = DealtPairs(searchSeed);
+            } else if (pairList->count() > 0) {
+                if (!ParsePairList(searchPairs, search.Pairs, error))
+                    throw CLI::ValidationError("--pairs", error);
+            } else {
+                throw CLI::ValidationError("search", "needs the pairs: --pairs or --seed with --count");
+            }
+            const std::optional<SearchGoal> goal = SearchGoal::Parse(searchGoal);
+            if (!goal) {
+                throw CLI::ValidationError(
+                    "--goal", "takes chains, score, clear or chains=N (N 1 to 100000): " + searchGoal);
+            }
+            search.Goal = *goal;
+            search.Json = searchFormat == "jsonl";
+        }
         if (pairCommand->parsed()) {
             if (!ParseSeed(seedText, pairs.Seed)) {
                 throw CLI::ValidationError("--seed",
@@ -166,5 +229,7 @@ int main(int argc, char** argv) {
     if (pairCommand->parsed()) return RunPairs(pairs, std::cout);
     if (renderCommand->parsed()) return RunRender(field, code, render, std::cerr);
     if (animateCommand->parsed()) return RunAnimate(field, code, animate, std::cerr);
+
+    if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
     return 2;
 }
