@@ -33,6 +33,9 @@ class SettingsTest : public ::testing::Test {
         std::vector<std::string> lines;
         std::string line;
         for (char c : Folder.Read("Setting.ini")) {
+#ifdef _WIN32
+            if (c == '\r') continue;  // the lines end with CR LF there
+#endif
             if (c != '\n') {
                 line += c;
             } else if (!line.empty()) {
@@ -64,8 +67,12 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFileWithEveryKey) {
     EXPECT_EQ(Record.NuboImagePath, "Image\\NuboDefault.bmp");
     EXPECT_EQ(Record.ScreenWidth, 320);
     EXPECT_EQ(Record.ScreenHeight, 240);
+#ifdef _WIN32
+    EXPECT_EQ(Record.ExeDrive + Record.ExeFolder, Folder.WithSeparator());  // "C:" and the rest
+#else
     EXPECT_EQ(Record.ExeDrive, "");
     EXPECT_EQ(Record.ExeFolder, Folder.WithSeparator());
+#endif
     EXPECT_EQ(SettingsPath(Record), (Folder.Path / "Setting.ini").string());
     const int codes[] = {Record.Up,      Record.Down,  Record.Left,  Record.Right, Record.RotateL,
                          Record.RotateR, Record.Start, Record.Reset, Record.Step,  Record.Auto,
@@ -352,12 +359,14 @@ TEST_F(SettingsTest, AFolderOfTheFilesNameGivesDefaultsAndIsLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(Folder.Path / "Setting.ini.tmp"));
 }
 
+#ifndef _WIN32  // no named pipes in the file system there
 TEST_F(SettingsTest, APipeOfTheFilesNameIsNotWaitedOn) {
     ASSERT_EQ(mkfifo((Folder.Path / "Setting.ini").c_str(), 0600), 0);
     ASSERT_TRUE(Load());
     EXPECT_EQ(Record.Scale, 2);
     EXPECT_FALSE(SaveSettings(Record));
 }
+#endif
 
 TEST_F(SettingsTest, AFileWithoutReadPermissionGivesDefaultsAndIsNotReplaced) {
     Folder.Write("Setting.ini", "[System]\nScale=3\n");
