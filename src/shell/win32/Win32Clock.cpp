@@ -1,7 +1,8 @@
 #include "shell/win32/Win32Clock.h"
 
-#include <mmsystem.h>  // after windows.h, whose types it uses
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <mmsystem.h>
 
 uint32_t Win32Clock::Milliseconds() {
     return timeGetTime();
