@@ -1,0 +1,12 @@
+# Tests of the Windows build, under Wine (tests/win32/run-under-x.sh starts an X server of
+# its own and a Wine prefix apart from the one of the headless tests).
+set(MORV_WIN32_TESTS ${CMAKE_CURRENT_LIST_DIR})
+set(MORV_WINE_X_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix-x)
+
+add_executable(Win32ShellTest ${MORV_WIN32_TESTS}/Win32ShellTest.cpp)
+target_include_directories(Win32ShellTest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(Win32ShellTest PRIVATE morv_win32 GTest::gtest GTest::gtest_main)
+add_test(NAME Win32ShellTest
+         COMMAND bash ${MORV_WIN32_TESTS}/run-under-x.sh ${MORV_WINE_X_PREFIX} ${MORV_WINE}
+                 $<TARGET_FILE:Win32ShellTest>)
+set_tests_properties(Win32ShellTest PROPERTIES LABELS win32 TIMEOUT 180 RESOURCE_LOCK wine-x)
