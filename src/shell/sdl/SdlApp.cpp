@@ -8,11 +8,11 @@
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
+#include "shell/BitmapFile.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/sdl/SdlKeySource.h"
 #include "shell/sdl/SdlPresenter.h"
-#include "shell/sdl/SdlSurfaceLoader.h"
 #include "shell/sdl/SdlWindow.h"
 
 SdlApp::SdlApp(const ShellServices& services) : Services(services) {}
