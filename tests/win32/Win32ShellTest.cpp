@@ -26,10 +26,11 @@ namespace {
 
 constexpr int32_t Cell = 16;
 
-// A plain window of the system's own static class, for the pieces that need one.
+// A plain hidden window of the system's own static class, for the pieces that need one; away
+// from the screen's edge, so that the cursor can be put left of and above it.
 struct PlainWindow {
     PlainWindow()
-        : Handle(CreateWindowExW(0, L"STATIC", L"test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+        : Handle(CreateWindowExW(0, L"STATIC", L"test", WS_OVERLAPPEDWINDOW, 100, 100, 300, 200, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr)) {}
     ~PlainWindow() { DestroyWindow(Handle); }
     HWND Handle;
@@ -37,7 +38,8 @@ struct PlainWindow {
 
 int CountMatches(const std::string& text, const std::string& pattern) {
     const std::regex re(pattern);
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
 SIZE Outer(int32_t clientWidth, int32_t clientHeight) {
@@ -51,7 +53,8 @@ SIZE Outer(int32_t clientWidth, int32_t clientHeight) {
 TEST(Win32Window, TitleStyleAndLimitsFromTheSettings) {
     EXPECT_EQ(WindowTitle(), L"MORV ver.0.65");
     EXPECT_EQ(WindowStyle & WS_MAXIMIZEBOX, 0u);
-    EXPECT_EQ(WindowStyle & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_SYSMENU), static_cast<DWORD>(WS_THICKFRAME | WS_MINIMIZEBOX | WS_SYSMENU));
+    EXPECT_EQ(WindowStyle & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_SYSMENU),
+              static_cast<DWORD>(WS_THICKFRAME | WS_MINIMIZEBOX | WS_SYSMENU));
 
     // The defaults: a 320 x 240 buffer at zoom 2, a field 6 wide of 16-pixel cells.
     const OuterLimits limits = WindowLimits(6, Cell, 320, 240, 2);
@@ -111,7 +114,7 @@ TEST(Win32Presenter, EnlargesByReplicatingPixelsAndSkipsAnUnchangedPicture) {
     PlainWindow window;
     ASSERT_NE(window.Handle, nullptr);
     Surface buffer(3, 2);
-    const uint32_t colours[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255),
+    const uint32_t colours[] = {Rgb(255, 0, 0), Rgb(0, 255, 0),   Rgb(0, 0, 255),
                                 Rgb(1, 2, 3),   Rgb(250, 128, 7), White};
     for (int i = 0; i < 6; ++i) buffer.Pixels[static_cast<size_t>(i)] = colours[i];
 
@@ -165,12 +168,11 @@ TEST(Win32KeySource, CodesWithNoKeyReadUpAndTheCursorIsInClientPixels) {
     ASSERT_TRUE(keys.CursorPosition(x, y));
     EXPECT_EQ(x, 10);
     EXPECT_EQ(y, 20);
-    if (origin.x > 5 || origin.y > 5) {  // outside the window: left of or above its client area
-        ASSERT_TRUE(SetCursorPos(origin.x - 5, origin.y - 5));
-        ASSERT_TRUE(keys.CursorPosition(x, y));
-        EXPECT_EQ(x, -5);
-        EXPECT_EQ(y, -5);
-    }
+    // Outside the client area: left of and above it.
+    ASSERT_TRUE(SetCursorPos(origin.x - 5, origin.y - 7));
+    ASSERT_TRUE(keys.CursorPosition(x, y));
+    EXPECT_EQ(x, -5);
+    EXPECT_EQ(y, -7);
 }
 
 TEST(Win32Clipboard, TextGoesRoundAndNoTextIsAFailure) {

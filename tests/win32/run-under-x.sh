@@ -9,7 +9,7 @@ if [ -z "${MORV_UNDER_XVFB:-}" ]; then
   exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" \
     env MORV_UNDER_XVFB=1 bash "$0" "$@"
 fi
-prefix=$1
+prefix=$(realpath -m "$1")
 wine=$2
 shift 2
 code=0

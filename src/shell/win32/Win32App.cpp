@@ -7,11 +7,11 @@
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
+#include "shell/BitmapFile.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/win32/Win32KeySource.h"
 #include "shell/win32/Win32Presenter.h"
-#include "shell/win32/Win32SurfaceLoader.h"
 
 namespace {
 
