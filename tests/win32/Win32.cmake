@@ -10,3 +10,14 @@ add_test(NAME Win32ShellTest
          COMMAND bash ${MORV_WIN32_TESTS}/run-under-x.sh ${MORV_WINE_X_PREFIX} ${MORV_WINE}
                  $<TARGET_FILE:Win32ShellTest>)
 set_tests_properties(Win32ShellTest PROPERTIES LABELS win32 TIMEOUT 180 RESOURCE_LOCK wine-x)
+
+# morv.exe end to end under Wine on Xvfb.
+if(TARGET morv AND TARGET morv_images)
+  foreach(case opens clipboard keys missing-sheet)
+    add_test(NAME win32_window_${case}
+             COMMAND bash ${MORV_WIN32_TESTS}/window.sh ${case} $<TARGET_FILE:morv> ${PROJECT_BINARY_DIR}/Image
+                     ${MORV_WINE} ${MORV_WINE_X_PREFIX} ${PROJECT_BINARY_DIR}/e2e-host)
+    set_tests_properties(win32_window_${case} PROPERTIES
+                         LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK wine-x)
+  endforeach()
+endif()
