@@ -1,8 +1,9 @@
 # Cross-building MORV for 64-bit Windows with Debian's mingw-w64 compilers:
 #   cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-# The POSIX thread model, which GoogleTest's std::mutex needs. Programs and tests are linked statically, so that they import only system DLLs, and run
-# here under Wine: every test, and the build's own helper programs, start through
-# cmake/wine-run.sh with a Wine prefix of their own inside the build folder.
+# The compilers of the POSIX thread model, which GoogleTest's std::mutex needs. Programs and
+# tests are linked statically, so that they import only system DLLs, and run here under Wine:
+# every test, and the build's own helper programs, start through cmake/wine-run.sh with a
+# Wine prefix of their own inside the build folder.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -22,5 +23,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(MORV_WINE /usr/lib/wine/wine64 CACHE FILEPATH "Wine's 64-bit loader")
+# With no display: the unit tests and the build's helpers need none, and Wine's desktop
+# process stays bound to the display it first saw. The tests that need one start their own
+# (tests/win32/run-under-x.sh) with another prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix ${MORV_WINE})
+    env -u DISPLAY -u WAYLAND_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix ${MORV_WINE})

@@ -21,3 +21,17 @@ if(TARGET morv AND TARGET morv_images)
                          LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK wine-x)
   endforeach()
 endif()
+
+# The import tables: system DLLs only.
+find_program(MORV_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump)
+if(TARGET morv AND TARGET morv-cli AND MORV_OBJDUMP)
+  add_test(NAME win32_imports
+           COMMAND bash ${MORV_WIN32_TESTS}/imports.sh ${MORV_OBJDUMP} $<TARGET_FILE:morv> $<TARGET_FILE:morv-cli>)
+  set_tests_properties(win32_imports PROPERTIES LABELS win32 TIMEOUT 60)
+endif()
+
+# morv-cli.exe runs its subcommands under Wine, without a display; "render" is not built in.
+if(TARGET morv-cli)
+  add_test(NAME win32_cli COMMAND bash ${MORV_WIN32_TESTS}/cli.sh $<TARGET_FILE:morv-cli> ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set_tests_properties(win32_cli PROPERTIES LABELS win32 TIMEOUT 120)
+endif()
