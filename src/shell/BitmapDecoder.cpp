@@ -194,11 +194,16 @@ class Decoder {
 
     std::unique_ptr<Surface> Run() {
         if (!ReadPalette()) return nullptr;
+        const bool runLength = Shape.Compression == RunLength8 || Shape.Compression == RunLength4;
+        const auto decode = [&] { return runLength ? DecodeRunLength() : DecodeRows(); };
+        // What can still refuse the file once its sizes hold is checked in a first pass with
+        // no picture, so that a refused file never costs a picture's memory: a run-length
+        // stream, and the indexes into a palette shorter than the depth can index.
+        const bool mayRefuse =
+            runLength || (Shape.BitsPerPixel <= 8 && Palette.size() < (size_t{1} << Shape.BitsPerPixel));
+        if (mayRefuse && !decode()) return nullptr;
         Picture = std::make_unique<Surface>(Shape.Width, Shape.Height);
-        const bool decoded = Shape.Compression == RunLength8 || Shape.Compression == RunLength4
-                                 ? DecodeRunLength()
-                                 : DecodeRows();
-        if (!decoded) return nullptr;
+        if (!decode()) return nullptr;
         if (Alpha == BitmapAlpha::Keep && Shape.BitsPerPixel == 32 && Shape.Compression == Uncompressed) {
             SettleAlpha();
         }
@@ -240,19 +245,24 @@ class Decoder {
         return alpha << 24 | colour;
     }
 
+    // Both decode into Picture, or only check the data while it is null.
     bool DecodeRows() {
         ByteStream stream(Read, Shape.PixelOffset, Shape.PixelBytes);
         std::vector<uint8_t> bytes(static_cast<size_t>(Shape.RowBytes));
         const uint32_t bits = Shape.BitsPerPixel;
         for (uint64_t r = 0; r < static_cast<uint64_t>(Shape.Height); ++r) {
             if (!stream.Take(bytes.data(), bytes.size())) return false;
-            uint32_t* out = Row(r);
+            uint32_t* out = Picture != nullptr ? Row(r) : nullptr;
             for (int32_t x = 0; x < Shape.Width; ++x) {
                 const auto at = static_cast<size_t>(x);
                 if (bits <= 8) {
                     const size_t bit = at * bits;
                     const uint32_t index = (bytes[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                    if (!PaletteColour(index, out[x])) return false;
+                    uint32_t colour = 0;
+                    if (!PaletteColour(index, colour)) return false;
+                    if (out != nullptr) out[x] = colour;
+                } else if (out == nullptr) {
+                    break;  // only indexes can be wrong
                 } else if (bits == 24) {
                     const uint8_t* p = &bytes[at * 3];
                     out[x] = (Alpha == BitmapAlpha::Keep ? 0xFF000000u : 0) | Rgb(p[2], p[1], p[0]);
@@ -273,13 +283,14 @@ class Decoder {
         const bool fourBits = Shape.Compression == RunLength4;
         uint32_t background = 0;
         if (!PaletteColour(0, background)) return false;
-        std::fill(Picture->Pixels.begin(), Picture->Pixels.end(), background);
+        if (Picture != nullptr) std::fill(Picture->Pixels.begin(), Picture->Pixels.end(), background);
         uint64_t x = 0;
         uint64_t r = 0;
         const auto put = [&](uint32_t index) {
             uint32_t colour = 0;
             if (!PaletteColour(index, colour)) return false;
-            if (x < static_cast<uint64_t>(Shape.Width) && r < static_cast<uint64_t>(Shape.Height)) {
+            if (Picture != nullptr && x < static_cast<uint64_t>(Shape.Width) &&
+                r < static_cast<uint64_t>(Shape.Height)) {
                 Row(r)[x] = colour;
             }
             ++x;

@@ -3,8 +3,10 @@
 // with bit fields or run-length encoded (8 and 4 bits), rows bottom-up or top-down.
 //
 // A bitmap's headers are read and checked first, against the file's length and against the
-// largest picture a sheet layout can use; only then is the picture allocated, so a file that
-// claims a size it cannot hold costs no memory beyond its first few bytes.
+// largest picture a sheet layout can use, and so is any data that can still make the file
+// fail (a run-length stream, indexes into a short palette); only then is the picture
+// allocated. A refused file therefore costs no more memory than the file itself, and one
+// that claims a size it cannot hold no more than its first few bytes.
 #pragma once
 
 #include <cstddef>

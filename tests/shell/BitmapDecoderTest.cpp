@@ -147,6 +147,20 @@ TEST(BitmapDecoderTest, ARefusedPictureAllocatesNothingOfTheSizeItClaims) {
         EXPECT_EQ(Decode(file), nullptr);
         EXPECT_LE(LargestAllocation.load(), size_t{4096}) << "for a file of " << file.size() << " bytes";
     }
+    // Whole pictures within the bound with a fault in their data: a run-length stream of one
+    // end of line and no end of picture, and a 1-bit picture whose last pixel indexes past its one-colour
+    // palette.
+    const Form oneColour{"1-bit, 1 colour", 40, 1, 0, false, {}, 1};
+    const std::string withData[] = {
+        Patched(BmpBytes::HugeRunLength(LargestBitmapSide, LargestBitmapSide), 14 + 40 + 1024, 0, 2),
+        BitmapForms::Encode(oneColour, LargestBitmapSide, LargestBitmapSide,
+                            [](int32_t x, int32_t y) { return x == 0 && y == 0 ? 1u : 0u; }),
+    };
+    for (const std::string& file : withData) {
+        LargestAllocation = 0;
+        EXPECT_EQ(Decode(file), nullptr);
+        EXPECT_LE(LargestAllocation.load(), file.size()) << "for a file of " << file.size() << " bytes";
+    }
 }
 
 TEST(BitmapDecoderTest, RunLengthLeavesSkippedPixelsAtColourZeroAndDropsThoseOutside) {
