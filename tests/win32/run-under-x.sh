@@ -15,4 +15,5 @@ shift 2
 code=0
 "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$@" || code=$?
 WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
 exit "$code"
