@@ -61,7 +61,8 @@ TEST(CutToWideCharacters, CountsCharactersAsAWideBufferDoesAndNeverSplitsOne) {
 // them as LF.
 std::string WithLineFeeds(std::string text) {
 #ifdef _WIN32
-    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
 #endif
     return text;
 }

@@ -19,7 +19,7 @@ helpers=$6
 here=$(cd "$(dirname "$0")" && pwd)
 e2e=$here/../e2e
 
-for tool in xvfb-run xdotool xclip import convert c++ "$wine"; do
+for tool in xvfb-run xdotool xclip xprop import convert c++ "$wine"; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     if [ -n "${CI:-}" ]; then
       echo "$tool is not installed" >&2
@@ -158,6 +158,13 @@ case "$case_name" in
   opens)
     start
     [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
+    # No maximize box: Wine offers the window manager neither the maximize function (0x10)
+    # nor its button (0x40), and keeps resizing (0x2) and minimizing (0x8).
+    read -r functions decorations < <(xprop -id "$window" _MOTIF_WM_HINTS |
+      sed -n 's/.*= *0x[0-9a-f]*, *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\).*/\1 \2/p')
+    [ -n "${functions:-}" ] || fail "the window has no window-manager hints"
+    (( (functions & 0x10) == 0 && (decorations & 0x40) == 0 )) || fail "the window can be maximized"
+    (( (functions & 0x2) != 0 && (functions & 0x8) != 0 )) || fail "the window cannot be resized or minimized"
     shot empty
     cells empty "${empty_field_cells[@]}"
     close
