@@ -13,7 +13,7 @@ set_tests_properties(Win32ShellTest PROPERTIES LABELS win32 TIMEOUT 180 RESOURCE
 
 # morv.exe end to end under Wine on Xvfb.
 if(TARGET morv AND TARGET morv_images)
-  foreach(case opens clipboard keys missing-sheet)
+  foreach(case opens elsewhere clipboard keys missing-sheet)
     add_test(NAME win32_window_${case}
              COMMAND bash ${MORV_WIN32_TESTS}/window.sh ${case} $<TARGET_FILE:morv> ${PROJECT_BINARY_DIR}/Image
                      ${MORV_WINE} ${MORV_WINE_X_PREFIX} ${PROJECT_BINARY_DIR}/e2e-host)

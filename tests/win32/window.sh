@@ -85,9 +85,10 @@ find_window() {
   [ -n "$found" ] && echo "$found"
 }
 
-# start: starts the program from its folder and waits for its window.
+# start [FOLDER]: starts the program from FOLDER (default: its own) and waits for its window.
 start() {
-  (cd "$work" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" ./morv.exe \
+  local from=${1:-$work}
+  (cd "$from" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$work/morv.exe" \
     >"$work/out.txt" 2>"$work/err.txt") &
   pid=$!
   window=$(find_window '^MORV ver\.0\.65$') || fail "no window titled MORV ver.0.65"
@@ -167,6 +168,14 @@ case "$case_name" in
     (( (functions & 0x2) != 0 && (functions & 0x8) != 0 )) || fail "the window cannot be resized or minimized"
     shot empty
     cells empty "${empty_field_cells[@]}"
+    close
+    settings_complete
+    ;;
+  elsewhere)
+    # Started from another folder, it finds its sheet and keeps its settings beside itself.
+    start /
+    shot empty
+    cells empty 0,2=5,1 8,8=5,1 1,2=5,0
     close
     settings_complete
     ;;
