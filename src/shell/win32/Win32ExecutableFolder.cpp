@@ -1,4 +1,6 @@
 // The folder of the running program on Windows, from GetModuleFileNameW.
+// Declared in shell/ExecutableFolder.h, which comes with the command-line companion's picture
+// writing; until that is here, the declarations below stand in for it.
 #if __has_include("shell/ExecutableFolder.h")
 #include "shell/ExecutableFolder.h"
 #endif
@@ -9,6 +11,7 @@
 
 #include "shell/win32/Win32Text.h"
 
+// The folder with its trailing separator. False when the system does not tell.
 bool ExecutableFolder(std::string& folder);
 
 bool ExecutableFolder(std::string& folder) {

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
-bool ExecutableFolder(std::string& folder);
+#if __has_include("shell/ExecutableFolder.h")
+#include "shell/ExecutableFolder.h"
+#else
+bool ExecutableFolder(std::string& folder);  // in Win32ExecutableFolder.cpp
+#endif
 
 bool Win32SystemInfo::ProgramFolder(std::string& folder) const {
     return ExecutableFolder(folder);
