@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds MORV and runs every test: the suite, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzzer for a bounded time.
+# UndefinedBehaviorSanitizer, each fuzzer for a bounded time, and the Windows build with its
+# tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -39,4 +40,16 @@ for fuzzer in "${fuzzers[@]}"; do
   "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -print_final_stats=1 "$work" 2>&1 | tail -n 12
   rm -rf "$work"
 done
+echo "== Windows build, its tests under Wine"
+windows_start=$SECONDS
+cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMORV_WERROR=ON >/dev/null
+cmake --build build/win64 -j "$jobs"
+ctest --test-dir build/win64 --output-on-failure --no-tests=error -j "$jobs"
+(cd build/win64 && rm -f morv-*-win64.zip && cpack -G ZIP >/dev/null)
+listing=$(cmake -E tar tf build/win64/morv-0.65-win64.zip)
+for file in morv.exe morv-cli.exe Image/NuboDefault.bmp README.md; do
+  grep -qx "morv-0.65-win64/$file" <<<"$listing" || { echo "the archive lacks $file" >&2; exit 1; }
+done
+echo "Windows stage: $((SECONDS - windows_start)) s"
 echo "All tests passed."

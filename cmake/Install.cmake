@@ -34,9 +34,15 @@ if(MORV_PROGRAMS)
   install(TARGETS ${MORV_PROGRAMS} RUNTIME DESTINATION ${MORV_PROGRAM_DIR})
 endif()
 
-# The sprite sheet and the icon that the build draws into <build>/Image.
+# The sprite sheet and the icon that the build draws into <build>/Image. A Windows program
+# takes its icon from its resources, so there the sheet goes alone.
+if(WIN32)
+  set(MORV_INSTALLED_IMAGES NuboDefault.bmp)
+else()
+  set(MORV_INSTALLED_IMAGES "*.bmp")
+endif()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Image/ DESTINATION ${MORV_PROGRAM_DIR}/Image OPTIONAL
-        FILES_MATCHING PATTERN "*.bmp")
+        FILES_MATCHING PATTERN ${MORV_INSTALLED_IMAGES})
 
 if(NOT WIN32)
   foreach(program ${MORV_PROGRAMS})

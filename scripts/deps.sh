@@ -4,10 +4,13 @@
 #   scripts/deps.sh test   what building and running every test needs as well
 set -euo pipefail
 
-run_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsimpleini-dev libcli11-dev
+run_packages=(g++ cmake make pkg-config libsdl2-dev libcli11-dev
               libgif-dev libstb-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool xclip imagemagick x11-utils)
+               xvfb xauth xdotool xclip imagemagick x11-utils
+               # the Windows build, its GoogleTest and its tests under Wine
+               g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
+               wine64 libx11-dev)
 
 wanted=("${run_packages[@]}")
 if [ "${1:-run}" = test ]; then

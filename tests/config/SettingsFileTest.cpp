@@ -57,6 +57,16 @@ TEST(CutToWideCharacters, CountsCharactersAsAWideBufferDoesAndNeverSplitsOne) {
     EXPECT_EQ(WideCharacterCount("a" + face + kanji), 4u);
 }
 
+// Windows ends the lines that the file's own writer makes with CR LF; the tests compare
+// them as LF.
+std::string WithLineFeeds(std::string text) {
+#ifdef _WIN32
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+        text.erase(at, 1);
+#endif
+    return text;
+}
+
 // Loads text as the settings file, lets change set keys, saves and returns the file.
 template <typename Change>
 std::string Rewrite(const std::string& text, Change change) {
@@ -68,7 +78,7 @@ std::string Rewrite(const std::string& text, Change change) {
     change(file);
     EXPECT_TRUE(file.Save(path));
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-    return folder.Read("Setting.ini");
+    return WithLineFeeds(folder.Read("Setting.ini"));
 }
 
 TEST(SettingsFile, KeepsCommentsUnknownKeysAndTheFilesSpellingWhenKeysAreSet) {

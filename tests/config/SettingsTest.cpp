@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <csignal>
@@ -42,6 +44,9 @@ class SettingsTest : public ::testing::Test {
         std::vector<std::string> lines;
         std::string line;
         for (char c : Folder.Read("Setting.ini")) {
+#ifdef _WIN32
+            if (c == '\r') continue;  // the lines end with CR LF there
+#endif
             if (c != '\n') {
                 line += c;
             } else if (!line.empty()) {
@@ -73,8 +78,12 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFileWithEveryKey) {
     EXPECT_EQ(Record.NuboImagePath, "Image\\NuboDefault.bmp");
     EXPECT_EQ(Record.ScreenWidth, 320);
     EXPECT_EQ(Record.ScreenHeight, 240);
+#ifdef _WIN32
+    EXPECT_EQ(Record.ExeDrive + Record.ExeFolder, Folder.WithSeparator());  // "C:" and the rest
+#else
     EXPECT_EQ(Record.ExeDrive, "");
     EXPECT_EQ(Record.ExeFolder, Folder.WithSeparator());
+#endif
     EXPECT_EQ(SettingsPath(Record), (Folder.Path / "Setting.ini").string());
     const int codes[] = {Record.Up,      Record.Down,  Record.Left,  Record.Right, Record.RotateL,
                          Record.RotateR, Record.Start, Record.Reset, Record.Step,  Record.Auto,
@@ -361,12 +370,14 @@ TEST_F(SettingsTest, AFolderOfTheFilesNameGivesDefaultsAndIsLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(Folder.Path / "Setting.ini.tmp"));
 }
 
+#ifndef _WIN32  // no named pipes in the file system there
 TEST_F(SettingsTest, APipeOfTheFilesNameIsNotWaitedOn) {
     ASSERT_EQ(mkfifo((Folder.Path / "Setting.ini").c_str(), 0600), 0);
     ASSERT_TRUE(Load());
     EXPECT_EQ(Record.Scale, 2);
     EXPECT_FALSE(SaveSettings(Record));
 }
+#endif
 
 TEST_F(SettingsTest, AFileWithoutReadPermissionGivesDefaultsAndIsNotReplaced) {
     Folder.Write("Setting.ini", "[System]\nScale=3\n");
@@ -386,6 +397,7 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenToFailsTheSaveOnly) {
     EXPECT_FALSE(SaveSettings(Record));
 }
 
+#ifndef _WIN32  // links, the file-size limit and the rights are POSIX matters
 // Everything in the folder, links as links: the name, what it is and what it holds.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
     std::map<std::string, std::string> entries;
@@ -535,6 +547,7 @@ TEST_F(SettingsTest, ALinkToAMissingFileCreatesItWithTheUsualPermissions) {
     EXPECT_EQ(std::filesystem::status(Folder.Path / "real/new.ini").permissions(),
               std::filesystem::perms(0644));
 }
+#endif
 
 // The settings file of a damaged or foreign text: what the reader takes is read, and the save
 // keeps the rest as it was.

@@ -1,0 +1,227 @@
+#include "shell/win32/Win32App.h"
+
+#include <mmsystem.h>
+
+#include <new>
+#include <string>
+
+#include "config/Settings.h"
+#include "platform/Platform.h"
+#include "shell/BitmapFile.h"
+#include "shell/InputState.h"
+#include "shell/Screen.h"
+#include "shell/win32/Win32KeySource.h"
+#include "shell/win32/Win32Presenter.h"
+
+namespace {
+
+const char* TextOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryText;
+    } catch (...) {
+        return UnexpectedErrorText;
+    }
+}
+
+}  // namespace
+
+Win32App::Win32App(HINSTANCE instance, const Win32Services& services)
+    : Instance(instance), Services(services) {}
+
+Win32App::~Win32App() {
+    // Frees what an interrupted run left, without saving: only closing the window saves.
+    Config.reset();
+    if (Window != nullptr) DestroyWindow(Window);
+    Release();
+    DropQuitMessage();
+    UnregisterClassW(WindowClassName, Instance);
+}
+
+int Win32App::Run() {
+    Config = std::make_unique<Settings>();
+    Config->KeyNames.Build();
+    LoadSettings(*Config, Services.System, Services.Messages);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = Instance;
+    windowClass.hIcon = LoadIconW(Instance, L"RES_ICON");
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = WindowClassName;
+    if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return 1;
+
+    const Settings& config = *Config;
+    Limits = WindowLimits(config.FieldWidth, config.CellWidth, config.ScreenWidth, config.ScreenHeight,
+                          config.Scale);
+    const HWND created =
+        CreateWindowExW(0, WindowClassName, WindowTitle().c_str(), WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                        Limits.Width, Limits.Height, nullptr, nullptr, Instance, this);
+    if (created == nullptr) {
+        // An exception out of WM_CREATE failed the creation, and its WM_DESTROY has saved the
+        // settings; otherwise the system refused the window.
+        const std::exception_ptr error = Pending;
+        Pending = nullptr;
+        Services.Messages.ShowError(error != nullptr ? TextOf(error) : WindowCreationFailedText);
+        Release();
+        DropQuitMessage();
+        return 1;
+    }
+    // The sheet failed: reported and saved already. The quit message that the destruction
+    // posts ends the loop before any frame runs.
+    if (Display == nullptr) {
+        DestroyWindow(Window);
+    } else {
+        ShowWindow(Window, SW_SHOW);
+    }
+    FrameLoop loop(Services.Clock, *this, Config != nullptr && Config->RunsBackground);
+    const int code = loop.Run(Services.Messages);
+    DropQuitMessage();
+    return code;
+}
+
+void Win32App::Create() {
+    std::string folder;
+    if (!Services.System.ProgramFolder(folder)) folder.clear();
+
+    const Settings& config = *Config;
+    BackBuffer = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
+    SpriteSheet = LoadSurface(config.NuboImagePath, folder);
+    Background = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
+    if (SpriteSheet != nullptr) {
+        SheetMask = std::make_unique<Surface>();
+        BuildTransparencyMask(*SpriteSheet, *SheetMask);
+    }
+    if (SpriteSheet == nullptr) {
+        Services.Messages.ShowError(config.NuboImagePath + " " + ImageLoadFailedText);
+        ReleaseSettings(Config);
+        return;
+    }
+
+    Display =
+        std::make_unique<Screen>(config.CellWidth, config.CellHeight, config.ScreenWidth, config.ScreenHeight,
+                                 config.Scale, *BackBuffer, *SpriteSheet, *SheetMask, *Background);
+    Presenter = std::make_unique<Win32Presenter>(Window, config.ScreenWidth, config.ScreenHeight);
+    Keys = std::make_unique<Win32KeySource>(Window);
+    Clipboard.SetOwner(Window);
+    // The game keeps a reference to the input record, so the record comes first.
+    Input = std::make_unique<InputState>(config.Scale);
+    CreateGameSequence(Game, GameServices{config, *Input, *Display, Clipboard},
+                       Services.Clock.Milliseconds());
+}
+
+void Win32App::Release() {
+    if (Released) return;
+    Released = true;
+    if (PeriodSet) timeEndPeriod(1);
+    PeriodSet = false;
+    ReleaseSettings(Config);
+    BackBuffer.reset();
+    SpriteSheet.reset();
+    SheetMask.reset();
+    Background.reset();
+    DestroyGameSequence(Game);
+    Display.reset();
+    Input.reset();
+    Presenter.reset();
+    Keys.reset();
+    Clipboard.SetOwner(nullptr);
+}
+
+void Win32App::DropQuitMessage() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+FrameWindow::Message Win32App::TakeMessage() {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) return Message::None;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+        Destroy();  // a quit from elsewhere still saves and frees
+        return Message::Quit;
+    }
+    // Key messages are not translated: keys are read as state, no character is wanted.
+    DispatchMessageW(&message);
+    if (Pending != nullptr) {
+        const std::exception_ptr error = Pending;
+        Pending = nullptr;
+        std::rethrow_exception(error);
+    }
+    return Message::Handled;
+}
+
+bool Win32App::InFront() {
+    return Window != nullptr && GetForegroundWindow() == Window;
+}
+
+void Win32App::RunFrame(bool drawn, bool inFront) {
+    Input->Sample(inFront, *Config, *Keys);
+    Display->BeginFrame(drawn, Game.get());
+    Presenter->Present(*BackBuffer, Display->Scale, false);
+    ++Frames;
+    if (AfterFrame) AfterFrame(*this);
+}
+
+void Win32App::Destroy() {
+    if (Window != nullptr) DestroyWindow(Window);  // its WM_DESTROY releases everything
+    Release();
+}
+
+LRESULT CALLBACK Win32App::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Win32App* app = nullptr;
+    if (message == WM_NCCREATE) {
+        app = static_cast<Win32App*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    } else {
+        app = reinterpret_cast<Win32App*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    if (app == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    // No exception may cross the system's frames: it is kept and thrown again once the
+    // dispatch has returned, where the frame loop reports it.
+    try {
+        return app->HandleMessage(window, message, wParam, lParam);
+    } catch (...) {
+        if (app->Pending == nullptr) app->Pending = std::current_exception();
+        if (message == WM_CREATE) return -1;  // the creation fails, the window is destroyed
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+LRESULT Win32App::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            Window = window;
+            PeriodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
+            Create();
+            break;
+        case WM_DESTROY:
+            Release();
+            PostQuitMessage(0);
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            Window = nullptr;
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            if (dc != nullptr && Presenter != nullptr) Presenter->Paint(dc);
+            EndPaint(window, &paint);
+            break;
+        }
+        case WM_GETMINMAXINFO: ApplyLimits(Limits, *reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+        case WM_SIZING: {
+            RECT current;
+            if (GetWindowRect(window, &current))
+                ConstrainSizing(Limits, current, *reinterpret_cast<RECT*>(lParam));
+            break;
+        }
+        default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

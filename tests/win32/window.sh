@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# morv.exe under Wine in a real X window, driven as a user drives it: xdotool moves the
+# mouse, clicks and presses keys, xclip reads and writes the X clipboard (Wine bridges it to
+# the Windows one), import takes screenshots. The X server is Xvfb, started here, and Wine
+# gets a prefix of its own, ended when the case is done.
+#
+# usage: window.sh CASE MORV-EXE IMAGE-FOLDER WINE PREFIX HELPER-FOLDER
+# Each case copies the program and its sprite sheet into a fresh folder and runs it there.
+# The screenshot and close helpers of the Linux window tests are built for this machine
+# into HELPER-FOLDER on first use.
+set -euo pipefail
+
+case_name=$1
+morv=$2
+images=$3
+wine=$4
+prefix=$(realpath -m "$5")
+helpers=$6
+here=$(cd "$(dirname "$0")" && pwd)
+e2e=$here/../e2e
+
+for tool in xvfb-run xdotool xclip xprop import convert c++ "$wine"; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    if [ -n "${CI:-}" ]; then
+      echo "$tool is not installed" >&2
+      exit 1
+    fi
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+if [ -z "${MORV_E2E_UNDER_XVFB:-}" ]; then
+  exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" \
+    env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
+fi
+
+mkdir -p "$helpers"
+if [ ! -x "$helpers/cells" ] || [ "$e2e/CheckCells.cpp" -nt "$helpers/cells" ]; then
+  c++ -std=c++20 -O2 -o "$helpers/cells" "$e2e/CheckCells.cpp"
+fi
+if [ ! -x "$helpers/close" ] || [ "$e2e/CloseWindow.cpp" -nt "$helpers/close" ]; then
+  c++ -std=c++20 -O2 -o "$helpers/close" "$e2e/CloseWindow.cpp" -lX11
+fi
+checker=$helpers/cells
+closer=$helpers/close
+
+export WINEPREFIX=$prefix
+wineserver=$(dirname "$wine")/wineserver
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  # The next test's Wine must not meet this server on its way out.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp "$morv" "$work/morv.exe"
+mkdir -p "$work/Image"
+cp "$images/NuboDefault.bmp" "$work/Image/"
+convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
+
+fail() {
+  echo "FAILED: $*" >&2
+  if [ -f "$work/err.txt" ]; then sed 's/^/morv: /' "$work/err.txt" >&2; fi
+  exit 1
+}
+
+# Layout at the default settings: cells of 16 pixels, zoom 2, a field 6 wide.
+cell=16
+scale=2
+
+# find_window NAME: the id of the first X window titled NAME, waiting up to 60 s (Wine's
+# first start in a fresh prefix takes a while).
+find_window() {
+  local found=
+  for _ in $(seq 600); do
+    found=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -n "$found" ] && echo "$found"
+}
+
+# start [FOLDER]: starts the program from FOLDER (default: its own) and waits for its window.
+start() {
+  local from=${1:-$work}
+  (cd "$from" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$work/morv.exe" \
+    >"$work/out.txt" 2>"$work/err.txt") &
+  pid=$!
+  window=$(find_window '^MORV ver\.0\.65$') || fail "no window titled MORV ver.0.65"
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
+}
+
+shot() {
+  xdotool mousemove "$((X + WIDTH - cell))" "$((Y + HEIGHT - cell))"
+  sleep 0.3
+  import -window root "$work/$1.png"
+  convert "$work/$1.png" "$work/$1.ppm"
+}
+
+cells() {
+  local name=$1
+  shift
+  "$checker" "$work/$name.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" "$@" ||
+    fail "screenshot $name does not show the expected sprites"
+}
+columns() {
+  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --columns 1 6 2 13
+}
+rows() {
+  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows 1 6 2 13
+}
+
+click() {
+  xdotool mousemove "$((X + ($1 * cell + cell / 2) * scale))" "$((Y + ($2 * cell + cell / 2) * scale))"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.1
+}
+
+# press KEY [SECONDS]: a key held for a few frames.
+press() {
+  xdotool keydown "$1"
+  sleep "${2:-0.08}"
+  xdotool keyup "$1"
+  sleep 0.1
+}
+
+close() {
+  "$closer" "$window"
+  local code=0
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+}
+
+settings_complete() {
+  [ -f "$work/Setting.ini" ] || fail "no Setting.ini"
+  local sections keys
+  sections=$(grep -cE '^\[(System|Image|Game|KeyConfig)\]'$'\r''?$' "$work/Setting.ini" || true)
+  keys=$(grep -cE '^[A-Za-z]+=' "$work/Setting.ini" || true)
+  [ "$sections" = 4 ] && [ "$keys" = 25 ] || fail "Setting.ini has $sections sections and $keys keys"
+}
+
+panel() { echo "$((8 + $1)) $((2 + $2))"; }
+
+empty_field_cells=(0,2=5,1 0,9=5,1 7,13=5,1 3,14=5,1 8,8=5,1 9,14=5,1 1,0=5,0 6,1=5,0
+                   1,2=5,0 4,7=5,0 6,13=5,0 13,3=5,8 18,3=5,9)
+
+case "$case_name" in
+  opens)
+    start
+    [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
+    # No maximize box: Wine offers the window manager neither the maximize function (0x10)
+    # nor its button (0x40), and keeps resizing (0x2) and minimizing (0x8).
+    read -r functions decorations < <(xprop -id "$window" _MOTIF_WM_HINTS |
+      sed -n 's/.*= *0x[0-9a-f]*, *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\).*/\1 \2/p')
+    [ -n "${functions:-}" ] || fail "the window has no window-manager hints"
+    (( (functions & 0x10) == 0 && (decorations & 0x40) == 0 )) || fail "the window can be maximized"
+    (( (functions & 0x2) != 0 && (functions & 0x8) != 0 )) || fail "the window cannot be resized or minimized"
+    shot empty
+    cells empty "${empty_field_cells[@]}"
+    close
+    settings_complete
+    ;;
+  elsewhere)
+    # Started from another folder, it finds its sheet and keeps its settings beside itself.
+    start /
+    shot empty
+    cells empty 0,2=5,1 8,8=5,1 1,2=5,0
+    close
+    settings_complete
+    ;;
+  clipboard)
+    # Three pieces of colour 1 in an L at the bottom left, two of colour 2 and one of colour 3
+    # beside them on the floor; pasted with the Paste key (F2), copied with the Copy key (F1).
+    code='[AIAAJSYg]'
+    printf '%s' "$code" | xclip -selection clipboard
+    start
+    press F2
+    shot pasted
+    cells pasted 1,12=0,2 1,13=0,9 2,13=0,4 3,13=1,8 4,13=1,4 5,13=2,0 2,12=5,0 6,13=5,0
+    printf 'nothing' | xclip -selection clipboard
+    press F1
+    sleep 0.3
+    copied=$(xclip -o -selection clipboard)
+    [ "$copied" = "$code" ] || fail "F1 gave '$copied', not $code"
+    close
+    ;;
+  keys)
+    # Without gravity the pair stays where the keys put it, however slow the script.
+    printf '[Game]\r\nGravity=0\r\n' >"$work/Setting.ini"
+    start
+    # shellcheck disable=SC2046
+    click $(panel 7 7)  # PLAY
+    sleep 0.5
+    shot dealt
+    spawn=$(columns dealt)
+    [[ "$spawn" =~ ^[0-9]+$ ]] || fail "after PLAY the field shows columns '$spawn', not one upright pair"
+    steps=("Left -1" "Right 0" "Right 1" "x 1,2" "z 1")
+    i=0
+    for step in "${steps[@]}"; do
+      read -r key offsets <<<"$step"
+      expected=
+      for offset in ${offsets//,/ }; do expected="$expected $((spawn + offset))"; done
+      press "$key"
+      i=$((i + 1))
+      shot "step$i"
+      seen=$(columns "step$i")
+      [ "$seen" = "${expected# }" ] || fail "after key $key the pair covers columns '$seen', not '${expected# }'"
+    done
+    # Down held brings the upright pair to the floor, where it lands and stays in its column:
+    # the field's two bottom rows (screen rows 12 and 13).
+    column=$((spawn + 1))
+    press Down 3
+    sleep 1
+    shot dropped
+    landed=$("$checker" "$work/dropped.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows "$column" "$column" 2 13)
+    [[ "$landed" == *"12 13" ]] || fail "after Down column $column shows rows '$landed', not the floor rows 12 13"
+    close
+    ;;
+  missing-sheet)
+    # No sheet: the message box names it; Return dismisses it, the settings are saved and the
+    # program ends with 0 before its window opens.
+    rm -rf "$work/Image"
+    (cd "$work" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" ./morv.exe \
+      >"$work/out.txt" 2>"$work/err.txt") &
+    pid=$!
+    box=$(find_window '^エラー$') || fail "no message box captioned エラー"
+    [ -z "$(xdotool search --onlyvisible --name '^MORV ver\.0\.65$' 2>/dev/null || true)" ] || fail "the window opened"
+    xdotool windowfocus --sync "$box"
+    sleep 0.3
+    xdotool key --window "$box" Return
+    code=0
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "the program did not end after its message"
+    wait "$pid" || code=$?
+    pid=
+    [ "$code" -eq 0 ] || fail "exit code $code"
+    settings_complete
+    ;;
+  *)
+    echo "unknown case $case_name" >&2
+    exit 2
+    ;;
+esac
+echo "passed: $case_name"
