@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -89,10 +90,12 @@ BENCHMARK(BareResolution)->Unit(benchmark::kMillisecond);
 void ResolveSummaryFromFile(benchmark::State& state) {
     const std::string& file = PositionFile();
     const FieldOptions options;
+    ResolveOptions resolve;
+    resolve.Summary = true;
     for (auto _ : state) {
         std::ifstream in(file);
         std::ofstream out("/dev/null");
-        benchmark::DoNotOptimize(RunResolve(options, true, {}, in, out));
+        benchmark::DoNotOptimize(RunResolve(options, resolve, {}, in, out, std::cerr));
     }
     state.counters["ns_per_position"] =
         benchmark::Counter(static_cast<double>(PositionCount),

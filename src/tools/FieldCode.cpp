@@ -109,6 +109,16 @@ CodeGrid GridOfField(const Field& field) {
     return grid;
 }
 
+std::optional<CodeSize> SizeOfFieldCode(std::string_view code) {
+    if (!code.empty() && code[0] == 'A') return CodeSize{6, 14};
+    if (code.size() < 3 || code[0] != 'B') return std::nullopt;
+    const int32_t width = ValueOfChar(static_cast<unsigned char>(code[1]));
+    const int32_t rows = ValueOfChar(static_cast<unsigned char>(code[2]));
+    if (width < 0 || rows < 0) return std::nullopt;
+    // Rows run from 3 (height 1) to 66 (height 64), so their low 6 bits name each once.
+    return CodeSize{width == 0 ? 64 : width, rows < 3 ? rows + 64 : rows};
+}
+
 size_t EncodeFieldCode(const CodeGrid& grid, std::string& text) {
     text.clear();
     CodeWriter writer(text);

@@ -1,0 +1,201 @@
+#include "cli/ResolveStream.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A toolchain without threads (the win32 thread model of older MinGW) resolves with one job.
+#if !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
+#define MORV_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
+
+struct ResolveStream::Batch {
+    enum class Kind : uint8_t { Blank, NoCode, Code };
+    struct Entry {
+        Kind What;
+        uint32_t CodeAt;
+        uint32_t CodeLength;
+        uint32_t EchoAt;
+        uint32_t EchoLength;
+    };
+
+    void Clear() {
+        Texts.clear();
+        Entries.clear();
+        Output.clear();
+        Warnings.clear();
+        CodesFailed = false;
+    }
+
+    std::string Texts;  // the codes and echoes of the entries
+    std::vector<Entry> Entries;
+    std::string Output;
+    std::string Warnings;
+    bool CodesFailed = false;
+};
+
+int32_t DefaultJobs() {
+#ifdef MORV_THREADS
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int32_t>(cores);
+#else
+    return 1;
+#endif
+}
+
+bool ResolveStream::FillBatch(const TextSource& next, CodeLine& line, Batch& batch) const {
+    batch.Clear();
+    while (batch.Entries.size() < BatchLines && batch.Texts.size() < BatchBytes) {
+        if (!next(line)) return false;
+        Batch::Entry entry{Batch::Kind::Blank, 0, 0, 0, 0};
+        if (line.Blank()) {
+            if (Resolve.Format == AnswerFormat::Text) continue;  // no answer line to keep in step
+        } else {
+            const std::optional<std::string_view> code = line.Code();
+            entry.What = code ? Batch::Kind::Code : Batch::Kind::NoCode;
+            if (code) {
+                entry.CodeAt = static_cast<uint32_t>(batch.Texts.size());
+                entry.CodeLength = static_cast<uint32_t>(code->size());
+                batch.Texts += *code;
+            }
+            entry.EchoAt = static_cast<uint32_t>(batch.Texts.size());
+            entry.EchoLength = static_cast<uint32_t>(line.Echo().size());
+            batch.Texts += line.Echo();
+        }
+        batch.Entries.push_back(entry);
+    }
+    return true;
+}
+
+void ResolveStream::AnswerBatch(Batch& batch, ChainResult& result, std::string& out) const {
+    const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
+    for (const Batch::Entry& entry : batch.Entries) {
+        const std::string_view echo(batch.Texts.data() + entry.EchoAt, entry.EchoLength);
+        if (entry.What == Batch::Kind::Blank) {
+            AppendFailure(Resolve.Format, echo, "blank line", out);
+            continue;
+        }
+        if (entry.What == Batch::Kind::Code) {
+            const std::string_view code(batch.Texts.data() + entry.CodeAt, entry.CodeLength);
+            if (const std::optional<CodeGrid> grid = DecodeCode(Field, code, &batch.Warnings)) {
+                ResolveGrid(*grid, Field.Connections, withSteps, result);
+                AppendAnswer(Resolve.Format, Resolve.Summary, code, result, out);
+                continue;
+            }
+        }
+        AppendFailure(Resolve.Format, echo, "cannot decode", out);
+        batch.CodesFailed = true;
+    }
+}
+
+bool ResolveStream::Run(const TextSource& next, OutputBuffer& out, std::ostream& err) {
+    out.Text() += AnswerHeader(Resolve.NoHeader ? AnswerFormat::Text : Resolve.Format);
+#ifdef MORV_THREADS
+    if (Resolve.Jobs > 1) return RunParallel(next, out, err);
+#endif
+    return RunAlone(next, out, err);
+}
+
+bool ResolveStream::RunAlone(const TextSource& next, OutputBuffer& out, std::ostream& err) {
+    CodeLine line;
+    Batch batch;
+    ChainResult result;
+    bool decoded = true;
+    bool more = true;
+    while (more) {
+        more = FillBatch(next, line, batch);
+        AnswerBatch(batch, result, out.Text());
+        if (!batch.Warnings.empty()) err << batch.Warnings;
+        decoded = decoded && !batch.CodesFailed;
+        if (!out.WriteIfFull()) break;
+    }
+    return decoded;
+}
+
+#ifdef MORV_THREADS
+bool ResolveStream::RunParallel(const TextSource& next, OutputBuffer& out, std::ostream& err) {
+    // Batches go round a ring: the reader fills slot n % size once the answers of batch
+    // n - size are written, the workers answer the batches in turn, and this thread writes
+    // them in order. The ring's size bounds the memory.
+    const auto workers = static_cast<size_t>(Resolve.Jobs);
+    const size_t size = 2 * workers + 2;
+    std::vector<Batch> ring(size);
+    std::vector<char> answered(size, 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    uint64_t filled = 0;   // batches the reader has filled
+    uint64_t taken = 0;    // batches a worker has taken
+    uint64_t written = 0;  // batches written
+    bool ended = false;    // the reader has filled its last batch
+    bool stop = false;     // the output failed: everyone stops
+
+    std::thread reader([&] {
+        CodeLine line;
+        for (;;) {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return stop || filled - written < size; });
+            if (stop) break;
+            Batch& batch = ring[filled % size];
+            held.unlock();
+            const bool more = FillBatch(next, line, batch);
+            held.lock();
+            ++filled;
+            ended = !more;
+            changed.notify_all();
+            if (!more) break;
+        }
+        const std::lock_guard<std::mutex> held(lock);
+        ended = true;
+        changed.notify_all();
+    });
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < workers; ++w) {
+        pool.emplace_back([&] {
+            ChainResult result;
+            for (;;) {
+                std::unique_lock<std::mutex> held(lock);
+                changed.wait(held, [&] { return stop || taken < filled || ended; });
+                if (stop || taken == filled) break;  // taken == filled here only once ended
+                const uint64_t n = taken++;
+                held.unlock();
+                Batch& batch = ring[n % size];
+                AnswerBatch(batch, result, batch.Output);
+                held.lock();
+                answered[n % size] = 1;
+                changed.notify_all();
+            }
+        });
+    }
+
+    bool decoded = true;
+    for (;;) {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait(held, [&] {
+            return (written < filled && answered[written % size]) || (ended && written == filled);
+        });
+        if (written == filled) break;
+        Batch& batch = ring[written % size];
+        held.unlock();
+        if (!batch.Warnings.empty()) err << batch.Warnings;
+        decoded = decoded && !batch.CodesFailed;
+        out.Text() += batch.Output;
+        const bool wrote = out.WriteIfFull();
+        held.lock();
+        answered[written % size] = 0;
+        ++written;
+        if (!wrote) stop = true;
+        changed.notify_all();
+        if (!wrote) break;
+    }
+    reader.join();
+    for (std::thread& worker : pool) worker.join();
+    return decoded;
+}
+#else
+bool ResolveStream::RunParallel(const TextSource& next, OutputBuffer& out, std::ostream& err) {
+    return RunAlone(next, out, err);
+}
+#endif
