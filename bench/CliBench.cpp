@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "RandomPositions.h"
 #include "cli/ChainReport.h"
 #include "cli/CliCommands.h"
 #include "field/Field.h"
@@ -22,32 +22,8 @@ namespace {
 
 constexpr int PositionCount = 100000;
 
-// Half of the positions stand on the floor, the other half have pieces hanging in the air,
-// so both falls and chains are resolved.
-std::vector<CodeGrid> RandomPositions() {
-    std::mt19937 random(20261218);
-    std::vector<CodeGrid> grids;
-    grids.reserve(PositionCount);
-    for (int n = 0; n < PositionCount; ++n) {
-        CodeGrid grid(6, 14);
-        const bool settled = n % 2 == 0;
-        for (int32_t column = 0; column < 6; ++column) {
-            const int height = static_cast<int>(random() % 13);
-            for (int i = 0; i < height; ++i) {
-                const int row = 13 - i;
-                if (!settled && random() % 4 == 0) continue;  // a hole under what is above
-                const uint32_t pick = random() % 20;
-                grid.Cells[static_cast<size_t>(row * 6 + column)] =
-                    pick == 0 ? 2 : 4 + static_cast<int32_t>(pick % 4);
-            }
-        }
-        grids.push_back(std::move(grid));
-    }
-    return grids;
-}
-
 const std::vector<CodeGrid>& Positions() {
-    static const std::vector<CodeGrid> grids = RandomPositions();
+    static const std::vector<CodeGrid> grids = RandomPositions(6, 12, PositionCount);
     return grids;
 }
 

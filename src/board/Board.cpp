@@ -1,0 +1,201 @@
+// Construction, conversion, cell access, placing and comparing of a Board.
+#include "board/Board.h"
+
+#include <algorithm>
+#include <bit>
+#include <stdexcept>
+
+#include "board/BoardPlanes.h"
+
+namespace {
+
+bool IsKind(int32_t kind) {
+    return kind >= CellKind::Empty && kind <= CellKind::LastColour;
+}
+
+// One step of a 64-bit mix (the finaliser of a well-known splittable generator): every bit
+// of the input reaches every bit of the output.
+uint64_t Mix(uint64_t h, uint64_t word) {
+    h ^= word + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebull;
+    h ^= h >> 31;
+    return h;
+}
+
+}  // namespace
+
+Board::Board(int32_t width, int32_t height, int32_t connections)
+    : Columns(width), Rows(height), GroupSize(connections) {
+    if (width < 1 || width > MaxWidth || height < 1 || height > MaxHeight) {
+        throw std::invalid_argument("board size outside 1..64 x 1..64");
+    }
+    // Only the columns in use and the two zero columns beside them are ever read.
+    for (int32_t i = 0; i <= Columns + 1; ++i) {
+        Cells[i] = Column{};
+        Hidden[i][0] = Hidden[i][1] = CellKind::Empty;
+        Unsearched[i] = 0;
+    }
+}
+
+Board::Board(const Board& other) {
+    CopyFrom(other);
+}
+
+Board& Board::operator=(const Board& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+}
+
+void Board::CopyFrom(const Board& other) {
+    Columns = other.Columns;
+    Rows = other.Rows;
+    GroupSize = other.GroupSize;
+    ChainCount = other.ChainCount;
+    ScoreTotal = other.ScoreTotal;
+    const auto used = static_cast<size_t>(Columns + 2);
+    std::copy_n(other.Cells, used, Cells);
+    std::copy_n(&other.Hidden[0][0], 2 * used, &Hidden[0][0]);
+    std::copy_n(other.Unsearched, used, Unsearched);
+}
+
+std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) {
+    if (grid.Width < 1 || grid.Width > MaxWidth || grid.Rows < 3 || grid.Rows > MaxHeight + 2) {
+        return std::nullopt;
+    }
+    if (grid.Cells.size() != static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Rows)) {
+        return std::nullopt;
+    }
+    // Checked in one pass without branches, so that the kinds can index a table below.
+    uint32_t outside = 0;
+    for (const int32_t kind : grid.Cells) outside |= static_cast<uint32_t>(kind) > CellKind::LastColour;
+    if (outside != 0) return std::nullopt;
+
+    Board board(grid.Width, grid.Rows - 2, connections);
+    const int32_t* cell = grid.Cells.data();
+    for (int32_t y = -2; y < 0; ++y) {
+        for (int32_t x = 1; x <= board.Columns; ++x) board.Hidden[x][y + 2] = static_cast<uint8_t>(*cell++);
+    }
+    // Every kind, Empty included, has a word here, so that each cell is one store.
+    uint64_t kinds[StoredColumns][CellKind::LastColour + 1];
+    std::fill_n(&kinds[0][0], static_cast<size_t>(board.Columns + 1) * (CellKind::LastColour + 1),
+                uint64_t{0});
+    for (int32_t y = 0; y < board.Rows; ++y) {
+        const uint64_t bit = uint64_t{1} << y;
+        for (int32_t x = 1; x <= board.Columns; ++x) kinds[x][*cell++] |= bit;
+    }
+    const uint64_t visible = board.VisibleMask();
+    for (int32_t x = 1; x <= board.Columns; ++x) {
+        for (int32_t kind = CellKind::Wall; kind <= CellKind::LastColour; ++kind) {
+            board.Cells[x].Planes[PlaneOfKind(kind)] = kinds[x][kind];
+        }
+        board.Unsearched[x] = visible;
+    }
+    return board;
+}
+
+CodeGrid Board::ToGrid() const {
+    CodeGrid grid(Columns, Rows + 2);
+    const auto width = static_cast<size_t>(Columns);
+    for (int32_t x = 0; x < Columns; ++x) {
+        const auto column = static_cast<size_t>(x);
+        grid.Cells[column] = Hidden[x + 1][0];
+        grid.Cells[width + column] = Hidden[x + 1][1];
+        for (int p = 0; p < PlaneCount; ++p) {
+            for (uint64_t bits = Cells[x + 1].Planes[p]; bits != 0; bits &= bits - 1) {
+                const auto y = static_cast<size_t>(std::countr_zero(bits));
+                grid.Cells[(y + 2) * width + column] = KindOfPlane(p);
+            }
+        }
+    }
+    return grid;
+}
+
+int32_t Board::KindAt(int32_t x, int32_t y) const {
+    if (x < 0 || x >= Columns || y < -2 || y >= Rows) return CellKind::Wall;
+    if (y < 0) return Hidden[x + 1][y + 2];
+    const uint64_t bit = uint64_t{1} << y;
+    for (int p = 0; p < PlaneCount; ++p) {
+        if ((Cells[x + 1].Planes[p] & bit) != 0) return KindOfPlane(p);
+    }
+    return CellKind::Empty;
+}
+
+bool Board::SetKind(int32_t x, int32_t y, int32_t kind) {
+    if (x < 0 || x >= Columns || y < -2 || y >= Rows || !IsKind(kind)) return false;
+    if (y < 0) {
+        Hidden[x + 1][y + 2] = static_cast<uint8_t>(kind);
+        return true;
+    }
+    const uint64_t bit = uint64_t{1} << y;
+    Column& column = Cells[x + 1];
+    for (uint64_t& plane : column.Planes) plane &= ~bit;
+    if (kind != CellKind::Empty) column.Planes[PlaneOfKind(kind)] |= bit;
+    Unsearched[x + 1] |= bit;
+    return true;
+}
+
+std::optional<int32_t> Board::DropRow(int32_t x) const {
+    if (x < 0 || x >= Columns || Hidden[x + 1][1] != CellKind::Empty) return std::nullopt;
+    const uint64_t taken = PiecesOf(Cells[x + 1]) | Cells[x + 1].Planes[WallPlane];
+    const int32_t first = taken != 0 ? std::countr_zero(taken) : Rows;
+    return first - 1;
+}
+
+bool Board::DropPiece(int32_t x, int32_t kind) {
+    const std::optional<int32_t> row = DropRow(x);
+    return row && SetKind(x, *row, kind);
+}
+
+bool Board::DropPair(int32_t x, int32_t rotation, int32_t pivotKind, int32_t otherKind) {
+    if (!IsKind(pivotKind) || !IsKind(otherKind) || rotation < 0 || rotation > 3) return false;
+    const std::optional<int32_t> pivotRow = DropRow(x);
+    if (!pivotRow) return false;
+    if (rotation % 2 == 0) {
+        // Standing: the lower piece on the column, the upper one above it; rows -1 up to the
+        // drop row are Empty by DropRow, row -2 has to be checked.
+        const int32_t lower = *pivotRow;
+        const int32_t upper = lower - 1;
+        if (upper < -2 || (upper == -2 && Hidden[x + 1][0] != CellKind::Empty)) return false;
+        if (rotation == 2 && upper < -1) return false;  // the pivot never enters row -2
+        SetKind(x, rotation == 0 ? lower : upper, pivotKind);
+        SetKind(x, rotation == 0 ? upper : lower, otherKind);
+    } else {
+        // Lying: the pair lands on the higher support and the other half tears off and
+        // drops on its own, so each half ends on its own column.
+        const int32_t otherX = x + rotation - 2;
+        const std::optional<int32_t> otherRow = DropRow(otherX);
+        if (!otherRow) return false;
+        SetKind(x, *pivotRow, pivotKind);
+        SetKind(otherX, *otherRow, otherKind);
+    }
+    ChainCount = 0;
+    return true;
+}
+
+bool Board::SameCells(const Board& other) const {
+    if (Columns != other.Columns || Rows != other.Rows) return false;
+    for (int32_t x = 1; x <= Columns; ++x) {
+        if (Hidden[x][0] != other.Hidden[x][0] || Hidden[x][1] != other.Hidden[x][1]) return false;
+        for (int p = 0; p < PlaneCount; ++p) {
+            if (Cells[x].Planes[p] != other.Cells[x].Planes[p]) return false;
+        }
+    }
+    return true;
+}
+
+uint64_t Board::Hash() const {
+    uint64_t h = Mix(static_cast<uint64_t>(Columns), static_cast<uint64_t>(Rows));
+    for (int32_t x = 1; x <= Columns; ++x) {
+        h = Mix(h, static_cast<uint64_t>(Hidden[x][0]) | static_cast<uint64_t>(Hidden[x][1]) << 8);
+        for (int p = 0; p < PlaneCount; ++p) h = Mix(h, Cells[x].Planes[p]);
+    }
+    return h;
+}
+
+bool Board::operator==(const Board& other) const {
+    return SameCells(other) && GroupSize == other.GroupSize && ChainCount == other.ChainCount &&
+           ScoreTotal == other.ScoreTotal;
+}

@@ -1,0 +1,177 @@
+// A position and its rules in compact form, for everything that resolves positions without
+// drawing them: settling, erasure, chains and score as the Field has them, without animation,
+// links or history.
+//
+// Coordinates are the Field's: x is the column (0 the leftmost playable one), y the row (0 the
+// top visible row, growing downward); rows -2 and -1 are the hidden rows. Sizes: Width 1..64,
+// Height 1..64 visible rows.
+//
+// Each kind of the visible rows is a bit plane, one 64-bit word per column (bit y for row y);
+// the two hidden rows, which never join a group, are plain kinds. Groups are found by
+// shift-based flood fill and gravity moves whole runs of pieces at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "field/Cell.h"
+#include "tools/FieldCode.h"
+
+// What one step did, as one STEP click on the Field does it.
+enum class BoardStepKind : int32_t {
+    None = 0,   // nothing floats and no group is large enough: the position is settled
+    Fall = 1,   // one gravity pass dropped every floating piece at once
+    Erase = 2,  // the groups were erased as one step of the chain
+};
+
+struct BoardStep {
+    BoardStepKind Kind = BoardStepKind::None;
+    int32_t Erased = 0;  // colour pieces erased (garbage taken along is not counted)
+    int64_t Points = 0;  // the erasure's score as computed, before the score's limit
+    int32_t Added = 0;   // what Score really gained (it stops at the 32-bit limits)
+    int32_t Chain = 0;   // chain number of this erasure: Chain after it; 0 for Fall and None
+};
+
+class Board {
+  public:
+    static constexpr int32_t MaxWidth = 64;
+    static constexpr int32_t MaxHeight = 64;
+
+    // An empty position; Chain and Score 0. Throws std::invalid_argument for a width or
+    // height outside 1..64. connections is the group size that erases (1 and up; 0 and
+    // below behave as the Field does with them, every colour piece being a group).
+    Board(int32_t width, int32_t height, int32_t connections = 4);
+    // Copies only the columns in use, so a 6-wide board copies a few hundred bytes.
+    Board(const Board& other);
+    Board& operator=(const Board& other);
+
+    // The decoded field code: grid.Width columns by grid.Rows = Height + 2 rows, hidden rows
+    // first. None when the size is outside 1..64 x 3..66 or a cell holds no kind (0..8).
+    static std::optional<Board> FromGrid(const CodeGrid& grid, int32_t connections = 4);
+    // The position as a grid for EncodeFieldCode; Order is the plain one, as GridOfField gives.
+    CodeGrid ToGrid() const;
+
+    int32_t Width() const { return Columns; }
+    int32_t Height() const { return Rows; }
+    int32_t Connections() const { return GroupSize; }
+
+    // Kind at field coordinates; Wall anywhere outside columns 0..Width-1 and rows
+    // -2..Height-1 (the side walls, the top wall, the floor).
+    int32_t KindAt(int32_t x, int32_t y) const;
+    // False, changing nothing, outside columns 0..Width-1 and rows -2..Height-1 or for a
+    // kind outside 0..8. Chain and Score are left as they are.
+    bool SetKind(int32_t x, int32_t y, int32_t kind);
+
+    // --- steps (BoardSteps.cpp) ---
+    // True when Step would change something: a piece floats or a group is large enough.
+    bool CanStep() const;
+    // Drops every floating piece at once or, when nothing floats, erases the groups and
+    // scores them as the next step of the chain. None, changing nothing, when settled.
+    BoardStep Step();
+    // Steps until settled; returns the number of steps taken.
+    int32_t Resolve();
+    // The same, calling onStep(const BoardStep&) after every step taken, in order.
+    template <typename OnStep>
+    int32_t Resolve(OnStep&& onStep) {
+        // The steps of Step, knowing that a fall leaves nothing floating and that after an
+        // erasure only the columns that lost cells can hold a floating piece.
+        int32_t steps = 0;
+        uint64_t unsettled = ~uint64_t{0};
+        for (;;) {
+            if (unsettled != 0 && Fall(unsettled)) {
+                ++steps;
+                onStep(BoardStep{BoardStepKind::Fall});
+            }
+            const BoardStep step = Erase(unsettled);
+            if (step.Kind == BoardStepKind::None) return steps;
+            ++steps;
+            onStep(step);
+        }
+    }
+
+    // --- placing pieces, as the pair under control lands ---
+    // The row a piece dropped into column x comes to rest in: the last Empty cell going
+    // down from row -1 before the first cell that is not Empty (a piece, a wall, the floor).
+    // None when (x, -1) is not Empty or x is outside the field.
+    std::optional<int32_t> DropRow(int32_t x) const;
+    // Drops one piece into column x; false, changing nothing, when DropRow has none or the
+    // kind is outside 0..8. Does not settle and leaves Chain alone.
+    bool DropPiece(int32_t x, int32_t kind);
+    // Places a pair as the game does after it has come down from the top: the pivot in
+    // column x, the other piece by rotation (0 above the pivot, 1 left, 2 below, 3 right).
+    // A standing pair rests on DropRow(x) with its upper piece one row higher (row -2 at
+    // the highest; the pivot never in row -2); a lying pair tears, each half resting on
+    // its own column's DropRow. Zeroes Chain, as placing a pair does, but does not settle:
+    // Resolve afterwards. False, changing nothing, when the pair has no room, a column is
+    // outside the field, the rotation is not 0..3 or a kind is outside 0..8.
+    bool DropPair(int32_t x, int32_t rotation, int32_t pivotKind, int32_t otherKind);
+
+    // Erasures since Chain was last zeroed: the chain number of the last erasure.
+    int32_t Chain() const { return ChainCount; }
+    // Accumulated score, never past the 32-bit limits.
+    int32_t Score() const { return ScoreTotal; }
+    void SetChain(int32_t chain) { ChainCount = chain; }
+    void SetScore(int32_t score) { ScoreTotal = score; }
+
+    // Same size and same kind in every cell; Connections, Chain and Score are not compared.
+    // This and Hash are what a table of positions keys on.
+    bool SameCells(const Board& other) const;
+    // Hash of the size and the cells, consistent with SameCells.
+    uint64_t Hash() const;
+    // Same cells, Connections, Chain and Score.
+    bool operator==(const Board& other) const;
+
+  private:
+    // Bit planes of the visible rows, by plane index (PlaneOfKind).
+    static constexpr int PlaneCount = 8;
+    struct Column {
+        uint64_t Planes[PlaneCount];
+    };
+    // Column x is stored at x + 1; the two outer columns stay zero so that the flood fill
+    // needs no edge tests.
+    static constexpr int StoredColumns = MaxWidth + 2;
+
+    // The groups found by a search: colour cells to erase per stored column, and what
+    // the score needs (BoardSteps.cpp).
+    struct Erasure;
+
+    // Bits of rows 0..Height-1.
+    uint64_t VisibleMask() const;
+    // Everything that falls: colours, garbage, stone.
+    static uint64_t PiecesOf(const Column& column);
+    // True when a piece of the column at stored index i has an Empty cell below it before
+    // the next wall or the floor.
+    bool ColumnFloats(int32_t i) const;
+    // One gravity pass over the columns whose bit (x) is set in columns; true when a piece
+    // moved. A pass leaves nothing floating.
+    bool Fall(uint64_t columns);
+    // Colour pieces in groups of Connections or more. Fills erasure when given; without,
+    // stops at the first such group.
+    int64_t SearchGroups(Erasure* erasure) const;
+    // The erasure step; None when no group is large enough. Sets the bit (x) of every column
+    // that lost a cell in changed, and clears the others.
+    BoardStep Erase(uint64_t& changed);
+    void CopyFrom(const Board& other);
+
+    int32_t Columns = 0;
+    int32_t Rows = 0;
+    int32_t GroupSize = 4;
+    int32_t ChainCount = 0;
+    int32_t ScoreTotal = 0;
+    // Hidden[x + 1][0] is row -2, [1] row -1, as kinds.
+    uint8_t Hidden[StoredColumns][2];
+    Column Cells[StoredColumns];
+    // Cells that changed since the last group search (set by SetKind, dropping and falls):
+    // every group that could be large enough holds one of them, since all others were
+    // searched and found too small.
+    uint64_t Unsearched[StoredColumns];
+};
+
+// For unordered containers keyed by position: hash and equality of SameCells.
+struct BoardCellsHash {
+    size_t operator()(const Board& board) const { return static_cast<size_t>(board.Hash()); }
+};
+struct BoardCellsEqual {
+    bool operator()(const Board& a, const Board& b) const { return a.SameCells(b); }
+};

@@ -1,0 +1,77 @@
+// The bit planes of a Board column and the word operations on them; private to src/board/.
+// Bit y of a plane word is row y, so "down" in the field is toward the high bits.
+#pragma once
+
+#include <cstdint>
+
+#include "field/Cell.h"
+
+// Planes 0..4 are the colour kinds 4..8; then garbage, stone and wall. The first
+// MovingPlanes are the kinds that fall.
+inline constexpr int GarbagePlane = 5;
+inline constexpr int StonePlane = 6;
+inline constexpr int WallPlane = 7;
+inline constexpr int ColourPlanes = 5;
+inline constexpr int MovingPlanes = 7;
+
+// Plane of a kind 1..8.
+inline constexpr int PlaneOfKind(int32_t kind) {
+    switch (kind) {
+        case CellKind::Garbage: return GarbagePlane;
+        case CellKind::Stone: return StonePlane;
+        case CellKind::Wall: return WallPlane;
+        default: return kind - CellKind::FirstColour;
+    }
+}
+
+inline constexpr int32_t KindOfPlane(int plane) {
+    switch (plane) {
+        case GarbagePlane: return CellKind::Garbage;
+        case StonePlane: return CellKind::Stone;
+        case WallPlane: return CellKind::Wall;
+        default: return CellKind::FirstColour + plane;
+    }
+}
+
+// Bits 0..n-1, n in 0..64.
+inline constexpr uint64_t LowBits(int n) {
+    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
+
+// The runs of consecutive bits of cells that hold a bit of seeds (seeds within cells): one
+// column's share of a flood fill. Toward the high bits an addition carries through each
+// run from its lowest seed; toward the low bits the seeds spread by doubling shifts, each
+// step only across bits whose whole span so far lies in cells.
+inline constexpr uint64_t FillRuns(uint64_t seeds, uint64_t cells) {
+    const uint64_t up = ((cells & ~(cells + seeds)) | seeds) & cells;
+    uint64_t down = seeds;
+    uint64_t span = cells;
+    down |= span & (down >> 1);
+    span &= span >> 1;
+    down |= span & (down >> 2);
+    span &= span >> 2;
+    down |= span & (down >> 4);
+    span &= span >> 4;
+    down |= span & (down >> 8);
+    span &= span >> 8;
+    down |= span & (down >> 16);
+    span &= span >> 16;
+    down |= span & (down >> 32);
+    return up | down;
+}
+
+// Set bits of a word. The portable build targets processors without a population count
+// instruction, where the library's count is a call; this form is inlined, and compilers
+// turn it into the instruction where there is one.
+inline constexpr int CountBits(uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555ull;
+    word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0full;
+    return static_cast<int>((word * 0x0101010101010101ull) >> 56);
+}
+
+// The cells next to a bit of one column's word: above and below it in the same word, and
+// beside it, given the neighbouring columns' words.
+inline constexpr uint64_t Beside(uint64_t word, uint64_t left, uint64_t right) {
+    return (word << 1) | (word >> 1) | left | right;
+}

@@ -1,0 +1,136 @@
+// The Board against the Field on random positions of every rule set: every step (fall or
+// erasure, erased count, points, score gain, chain) and the final position must agree.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "board/BoardAgreement.h"
+
+namespace {
+
+using BoardAgreement::Start;
+
+struct Position {
+    CodeGrid Grid;
+    int32_t Connections;
+    Start Counters;
+};
+
+int32_t Between(std::mt19937& random, int32_t low, int32_t high) {
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+bool Chance(std::mt19937& random, double p) {
+    return std::bernoulli_distribution(p)(random);
+}
+
+// Mostly small fields, where the rules' corners are dense, with a share up to 64 x 64 and
+// the extremes 1 and 64 on purpose.
+int32_t Side(std::mt19937& random, int32_t small) {
+    const int32_t pick = Between(random, 0, 19);
+    if (pick == 0) return 1;
+    if (pick == 1) return 64;
+    if (pick < 14) return Between(random, 1, small);
+    if (pick < 18) return Between(random, 1, 24);
+    return Between(random, 1, 64);
+}
+
+// A random position: either columns stacked from the floor with holes (as play leaves them,
+// with falls still to come) or cells scattered at some density; colours from a random set of
+// one to five, with garbage, stones and walls at random rates and the hidden rows sometimes
+// filled.
+Position RandomPosition(std::mt19937& random) {
+    const int32_t width = Side(random, 8);
+    const int32_t height = Side(random, 14);
+    const int32_t colours = Between(random, 1, 5);
+    const int32_t firstColour = Between(random, 0, 4);
+    const double garbage = std::array{0.0, 0.05, 0.25}[static_cast<size_t>(Between(random, 0, 2))];
+    const double stone = std::array{0.0, 0.03, 0.1}[static_cast<size_t>(Between(random, 0, 2))];
+    const double wall = std::array{0.0, 0.02, 0.08}[static_cast<size_t>(Between(random, 0, 2))];
+    const auto piece = [&] {
+        if (Chance(random, wall)) return CellKind::Wall;
+        if (Chance(random, stone)) return CellKind::Stone;
+        if (Chance(random, garbage)) return CellKind::Garbage;
+        return CellKind::FirstColour + (firstColour + Between(random, 0, colours - 1)) % 5;
+    };
+
+    Position position{CodeGrid(width, height + 2), 4, {}};
+    CodeGrid& grid = position.Grid;
+    const auto at = [&](int32_t x, int32_t y) -> int32_t& {
+        return grid.Cells[static_cast<size_t>((y + 2) * width + x)];
+    };
+    if (Chance(random, 0.5)) {
+        const double holes = Chance(random, 0.5) ? 0.0 : 0.25;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t stack = Between(random, 0, height);
+            for (int32_t i = 0; i < stack; ++i) {
+                if (!Chance(random, holes)) at(x, height - 1 - i) = piece();
+            }
+        }
+    } else {
+        const double density = std::uniform_real_distribution<double>(0.1, 1.0)(random);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (Chance(random, density)) at(x, y) = piece();
+            }
+        }
+    }
+    if (Chance(random, 0.3)) {
+        const double density = Chance(random, 0.5) ? 1.0 : 0.5;
+        for (int32_t y = -2; y < 0; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (Chance(random, density)) at(x, y) = piece();
+            }
+        }
+    }
+
+    const int32_t rule = Between(random, 0, 3);
+    position.Connections = rule == 0 ? Between(random, 1, 72) : Between(random, 2, 5);
+    // Now and then counters that a long chain or a score near its limit meets. The score is
+    // never negative in play, and the Field's history keeps its gains in 32 bits.
+    if (Chance(random, 0.1)) {
+        constexpr int32_t Max = std::numeric_limits<int32_t>::max();
+        position.Counters.Chain =
+            Chance(random, 0.5) ? Between(random, -5, 1000) : Between(random, 0, 1000000000);
+        position.Counters.Score =
+            Chance(random, 0.5) ? Max - Between(random, 0, 100000) : Between(random, 0, 100);
+    }
+    return position;
+}
+
+TEST(BoardAgreementTest, RandomPositionsResolveAsInTheField) {
+    std::mt19937 random(9001);
+    for (int n = 0; n < 3000; ++n) {
+        const Position position = RandomPosition(random);
+        const std::string difference =
+            BoardAgreement::ResolveGrid(position.Grid, position.Connections, position.Counters);
+        ASSERT_EQ(difference, "") << "position " << n << ", " << position.Grid.Width << " x "
+                                  << position.Grid.Rows - 2 << ", connections " << position.Connections;
+    }
+}
+
+TEST(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
+    std::mt19937 random(9002);
+    for (int n = 0; n < 1500; ++n) {
+        const Position position = RandomPosition(random);
+        const int32_t width = position.Grid.Width;
+        const int32_t rotation = Between(random, 0, 3);
+        // A lying pair needs its other column inside the field.
+        const int32_t low = rotation == 1 ? 1 : 0;
+        const int32_t high = rotation == 3 ? width - 2 : width - 1;
+        if (high < low) continue;
+        const int32_t x = Between(random, low, high);
+        const int32_t pivot = CellKind::FirstColour + Between(random, 0, 4);
+        const int32_t other = Chance(random, 0.5) ? pivot : CellKind::FirstColour + Between(random, 0, 4);
+        const std::string difference =
+            BoardAgreement::DropBoth(position.Grid, position.Connections, x, rotation, pivot, other);
+        ASSERT_EQ(difference, "") << "position " << n << ", " << width << " x " << position.Grid.Rows - 2
+                                  << ", pair at " << x << " rotation " << rotation;
+    }
+}
+
+}  // namespace
