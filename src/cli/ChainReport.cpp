@@ -1,7 +1,9 @@
 #include "cli/ChainReport.h"
 
 #include <charconv>
+#include <optional>
 
+#include "board/Board.h"
 #include "cli/EchoText.h"
 #include "field/Field.h"
 #include "tools/FieldStep.h"
@@ -15,20 +17,44 @@ void AppendNumber(std::string& out, int64_t value) {
     out.append(digits, end);
 }
 
-// The resolution on the window's own Field, with its history.
-void ResolveOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
+}  // namespace
+
+void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
     Field field(grid.Width, grid.Rows - 2, true, 1, connections, 4, 0);
     History history;
     LoadCodeGrid(grid, history, field);
     result.Steps.clear();
     while (CanStepField(field)) {
         const StepResult step = StepField(field, history);
-        if (withSteps) result.Steps.push_back(ChainStep{step.Fell, field.Chain, step.Pieces, step.Points});
+        if (withSteps)
+            result.Steps.push_back(
+                ChainStep{step.Fell, step.Fell ? 0 : field.Chain, step.Pieces, step.Points});
     }
     result.Chains = field.Chain;
     result.Score = field.Score;
     EncodeFieldCode(GridOfField(field), result.FinalCode);
 }
+
+void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
+    std::optional<Board> board = Board::FromGrid(grid, connections);
+    if (!board) {
+        // Not a grid that a decoder gives (a size or a kind out of range): the Field takes it.
+        ResolveGridOnField(grid, connections, withSteps, result);
+        return;
+    }
+    result.Steps.clear();
+    board->Resolve([&](const BoardStep& step) {
+        if (withSteps) {
+            result.Steps.push_back(
+                ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points});
+        }
+    });
+    result.Chains = board->Chain();
+    result.Score = board->Score();
+    EncodeFieldCode(board->ToGrid(), result.FinalCode);
+}
+
+namespace {
 
 void AppendStepsJson(const std::vector<ChainStep>& steps, std::string& out) {
     out += ",\"steps\":[";
@@ -52,7 +78,7 @@ void AppendStepsJson(const std::vector<ChainStep>& steps, std::string& out) {
 }  // namespace
 
 void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
-    ResolveOnField(grid, connections, withSteps, result);
+    ResolveGridOnBoard(grid, connections, withSteps, result);
 }
 
 void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,

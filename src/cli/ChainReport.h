@@ -18,7 +18,7 @@ enum class AnswerFormat {
 // One step of a chain: a fall, or an erasure with its chain number.
 struct ChainStep {
     bool Fell = false;
-    int32_t Chain = 0;
+    int32_t Chain = 0;   // of an erasure; 0 for a fall
     int32_t Erased = 0;  // colour pieces; garbage erased beside them is not counted
     int64_t Points = 0;  // exact, even where Score has stopped at its maximum
 };
@@ -33,7 +33,11 @@ struct ChainResult {
 // Resolves the grid's position (a paste into a fresh game of the grid's size: Chain and
 // Score start at 0) until nothing falls or erases. result.Steps gets every step when
 // withSteps. result's buffers are reused, so one result can serve a whole run.
+// ResolveGrid is what resolve uses: the compact Board. The window's own Field gives the same
+// results, step by step, and stays at hand as their reference.
 void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 
 // The answer lines of one position. code is the code as it was read, without brackets.
 void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,

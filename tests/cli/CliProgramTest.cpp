@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -468,4 +469,78 @@ TEST(CliFieldSize, AGivenSizeThatDiffersIsWarnedOfAndReadAsAPasteReadsIt) {
     // Read into 6 x 13 from the last cell backwards: the rows no longer line up.
     const Outcome narrow = RunCli("show --width 6 '[BIPf9Y]' 2>/dev/null");
     EXPECT_EQ(narrow.Out.substr(narrow.Out.size() - 14), "......\n..x#o5\n");
+}
+
+TEST(CliFormats, EveryInputLineGetsOneAnswerLine) {
+    const std::string code = EncodePicture(TwoChainPicture);
+    const std::string input = code + "\n\n  \n[Cg]\nsee [AIAAJSYg] here\n\tx\x1b\n";
+    const Outcome tsv = RunCli("resolve --format tsv", input);
+    EXPECT_EQ(tsv.Status, 1);
+    EXPECT_EQ(tsv.Out, "code\tchains\tscore\tfinal\terror\n" + code + "\t2\t360\t[Ag]\t\n" +
+                           "\t\t\t\tblank line\n"
+                           "\t\t\t\tblank line\n"
+                           "[Cg]\t\t\t\tcannot decode\n"
+                           "[AIAAJSYg]\t0\t0\t[AIAAJSYg]\t\n"
+                           "x\\x1b\t\t\t\tcannot decode\n");
+    EXPECT_EQ(RunCli("resolve --format tsv --no-header '[Ag]'").Out, "[Ag]\t0\t0\t[Ag]\t\n");
+
+    const Outcome jsonl = RunCli("resolve --format jsonl", input);
+    EXPECT_EQ(jsonl.Out,
+              "{\"code\":\"" + code +
+                  "\",\"chains\":2,\"score\":360,\"final\":\"[Ag]\",\"steps\":[{\"step\":\"fall\"},"
+                  "{\"step\":\"erase\",\"chain\":1,\"erased\":4,\"points\":40},{\"step\":\"fall\"},"
+                  "{\"step\":\"erase\",\"chain\":2,\"erased\":4,\"points\":320}]}\n"
+                  "{\"code\":\"\",\"error\":\"blank line\"}\n"
+                  "{\"code\":\"\",\"error\":\"blank line\"}\n"
+                  "{\"code\":\"[Cg]\",\"error\":\"cannot decode\"}\n"
+                  "{\"code\":\"[AIAAJSYg]\",\"chains\":0,\"score\":0,\"final\":\"[AIAAJSYg]\",\"steps\":[]}\n"
+                  "{\"code\":\"x\\\\x1b\",\"error\":\"cannot decode\"}\n");
+    EXPECT_EQ(RunCli("resolve --format jsonl --summary '[Ag]'").Out,
+              "{\"code\":\"[Ag]\",\"chains\":0,\"score\":0,\"final\":\"[Ag]\"}\n");
+}
+
+TEST(CliJobs, ManyJobsAnswerInTheInputsOrder) {
+    // Enough positions for many batches, with blank and broken lines among them.
+    WriteFile(Folder() + "/pictures.txt", RandomPictures(9000, 2));
+    const Outcome codes = Sh("\"$CLI\" encode < \"$T/pictures.txt\"");
+    ASSERT_EQ(codes.Status, 0);
+    std::string input;
+    size_t line = 0;
+    for (size_t at = 0; at < codes.Out.size(); at = codes.Out.find('\n', at) + 1) {
+        input += codes.Out.substr(at, codes.Out.find('\n', at) + 1 - at);
+        if (++line % 1000 == 0) input += "\n[Cg]\n";
+    }
+    WriteFile(Folder() + "/jobs.txt", input);
+    for (const char* format : {"text", "jsonl"}) {
+        const Outcome one =
+            Sh(std::string("\"$CLI\" resolve --jobs 1 --format ") + format + " < \"$T/jobs.txt\"");
+        const Outcome many =
+            Sh(std::string("\"$CLI\" resolve --jobs 5 --format ") + format + " < \"$T/jobs.txt\"");
+        EXPECT_EQ(one.Status, 1);
+        EXPECT_EQ(many.Status, 1);
+        EXPECT_GT(one.Out.size(), 9000u * 30u);
+        EXPECT_TRUE(one.Out == many.Out) << format;
+    }
+    // The number of jobs is no usage error; the default is the number of cores.
+    EXPECT_EQ(Sh("\"$CLI\" resolve --summary < \"$T/jobs.txt\"").Out,
+              Sh("\"$CLI\" resolve --summary --jobs 1 < \"$T/jobs.txt\"").Out);
+}
+
+TEST(CliJobs, ShardedWithGnuParallelTheAnswersAreThoseOfOneRun) {
+    // The README's recipe, on this machine: the input cut into blocks of whole lines, four
+    // runs at a time.
+    if (Sh("command -v parallel").Status != 0) {
+        if (std::getenv("CI")) FAIL() << "GNU parallel is not installed";
+        GTEST_SKIP() << "GNU parallel is not installed";
+    }
+    WriteFile(Folder() + "/pictures.txt", RandomPictures(6000, 3));
+    ASSERT_EQ(Sh("\"$CLI\" encode < \"$T/pictures.txt\" > \"$T/positions.txt\"").Status, 0);
+    const Outcome single = Sh("\"$CLI\" resolve --format tsv --no-header < \"$T/positions.txt\" | sort");
+    const Outcome sharded =
+        Sh("HOME=\"$T\" parallel --will-cite --pipe --block 20k -j4 \"$CLI\" resolve --format tsv "
+           "--no-header --jobs 1"
+           " < \"$T/positions.txt\" | sort");
+    EXPECT_EQ(sharded.Err, "");
+    EXPECT_EQ(std::count(single.Out.begin(), single.Out.end(), '\n'), 6000);
+    EXPECT_TRUE(sharded.Out == single.Out);
 }
