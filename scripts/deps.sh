@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsimpleini-dev libcli11-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool xclip imagemagick x11-utils)
+               xvfb xauth xdotool xclip imagemagick x11-utils parallel)
 
 wanted=("${run_packages[@]}")
 if [ "${1:-run}" = test ]; then

@@ -43,7 +43,7 @@ void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withStep
         return;
     }
     result.Steps.clear();
-    board->Resolve([&](const BoardStep& step) {
+    const int32_t steps = board->Resolve([&](const BoardStep& step) {
         if (withSteps) {
             result.Steps.push_back(
                 ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points});
@@ -51,7 +51,8 @@ void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withStep
     });
     result.Chains = board->Chain();
     result.Score = board->Score();
-    EncodeFieldCode(board->ToGrid(), result.FinalCode);
+    // A position that was settled already ends as it began.
+    EncodeFieldCode(steps == 0 ? grid : board->ToGrid(), result.FinalCode);
 }
 
 namespace {

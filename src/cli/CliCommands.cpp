@@ -109,10 +109,19 @@ FieldOptions FieldForCode(const FieldOptions& options, std::string_view code, st
     return field;
 }
 
-std::optional<CodeGrid> DecodeCode(const FieldOptions& options, std::string_view code, std::string* warning) {
+bool DecodeCodeInto(const FieldOptions& options, std::string_view code, CodeGrid& grid,
+                    std::string* warning) {
     const FieldOptions field = FieldForCode(options, code, warning);
-    CodeGrid grid(field.Width, field.Height + 2);
-    if (!DecodeFieldCode(grid, code)) return std::nullopt;
+    grid.Width = field.Width;
+    grid.Rows = field.Height + 2;
+    grid.Cells.assign(static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Rows), 0);
+    grid.Order = {0, 1, 2, 3, 4};
+    return DecodeFieldCode(grid, code);
+}
+
+std::optional<CodeGrid> DecodeCode(const FieldOptions& options, std::string_view code, std::string* warning) {
+    CodeGrid grid(1, 1);
+    if (!DecodeCodeInto(options, code, grid, warning)) return std::nullopt;
     return grid;
 }
 

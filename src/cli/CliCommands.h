@@ -61,6 +61,9 @@ std::optional<std::string_view> CodeOfArgument(std::string_view text);
 FieldOptions FieldForCode(const FieldOptions& options, std::string_view code, std::string* warning);
 // Decodes a code into the grid of FieldForCode's field, as a paste into that field would.
 std::optional<CodeGrid> DecodeCode(const FieldOptions& options, std::string_view code, std::string* warning);
+// The same into a grid that is reused (its size and cells are replaced): no allocation once
+// the grid has held a field of that size. False, the grid left undefined, when it fails.
+bool DecodeCodeInto(const FieldOptions& options, std::string_view code, CodeGrid& grid, std::string* warning);
 std::optional<CodeGrid> DecodeArgument(const FieldOptions& options, std::string_view text,
                                        std::string* warning = nullptr);
 // For the commands that take one CODE (show, render): the field to read it into, after the

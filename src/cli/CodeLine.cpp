@@ -17,6 +17,20 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The characters that change how a text is read: blanks, brackets and NUL, as a table.
+struct SpecialTable {
+    constexpr SpecialTable() {
+        for (const char c : {' ', '\t', '\r', '\n', '[', ']', '\0'})
+            Special[static_cast<unsigned char>(c)] = true;
+    }
+    bool Special[256] = {};
+};
+constexpr SpecialTable Specials;
+
+bool IsSpecial(char c) {
+    return Specials.Special[static_cast<unsigned char>(c)];
+}
+
 // The first a or b in text, or its size.
 size_t FindEither(std::string_view text, char a, char b) {
     const size_t first = text.find(a);
@@ -54,6 +68,18 @@ void CodeLine::Take(std::string_view piece) {
         } else if ((State == Phase::Done || State == Phase::NoCode) && EchoText.size() >= EchoKept) {
             Offset += piece.size() - i;  // nothing of the rest can matter
             return;
+        } else if ((State == Phase::Plain || State == Phase::Bracket) && Blanks.empty() &&
+                   !IsSpecial(piece[i])) {
+            // A run of plain characters inside the code goes in whole, as far as it fits.
+            size_t end = i + 1;
+            while (end < piece.size() && !IsSpecial(piece[end])) ++end;
+            const std::string_view run = piece.substr(i, end - i);
+            EchoText.append(
+                run.substr(0, std::min(run.size(), EchoKept - std::min(EchoKept, EchoText.size()))));
+            Text.append(run.substr(0, std::min(run.size(), CodeLimit - std::min(CodeLimit, Text.size()))));
+            Offset += run.size();
+            i = end;
+            continue;
         }
         Put(piece[i]);
         ++Offset;

@@ -70,7 +70,7 @@ bool ResolveStream::FillBatch(const TextSource& next, CodeLine& line, Batch& bat
     return true;
 }
 
-void ResolveStream::AnswerBatch(Batch& batch, ChainResult& result, std::string& out) const {
+void ResolveStream::AnswerBatch(Batch& batch, Scratch& scratch, std::string& out) const {
     const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
     for (const Batch::Entry& entry : batch.Entries) {
         const std::string_view echo(batch.Texts.data() + entry.EchoAt, entry.EchoLength);
@@ -80,9 +80,9 @@ void ResolveStream::AnswerBatch(Batch& batch, ChainResult& result, std::string& 
         }
         if (entry.What == Batch::Kind::Code) {
             const std::string_view code(batch.Texts.data() + entry.CodeAt, entry.CodeLength);
-            if (const std::optional<CodeGrid> grid = DecodeCode(Field, code, &batch.Warnings)) {
-                ResolveGrid(*grid, Field.Connections, withSteps, result);
-                AppendAnswer(Resolve.Format, Resolve.Summary, code, result, out);
+            if (DecodeCodeInto(Field, code, scratch.Grid, &batch.Warnings)) {
+                ResolveGrid(scratch.Grid, Field.Connections, withSteps, scratch.Result);
+                AppendAnswer(Resolve.Format, Resolve.Summary, code, scratch.Result, out);
                 continue;
             }
         }
@@ -102,12 +102,12 @@ bool ResolveStream::Run(const TextSource& next, OutputBuffer& out, std::ostream&
 bool ResolveStream::RunAlone(const TextSource& next, OutputBuffer& out, std::ostream& err) {
     CodeLine line;
     Batch batch;
-    ChainResult result;
+    Scratch scratch;
     bool decoded = true;
     bool more = true;
     while (more) {
         more = FillBatch(next, line, batch);
-        AnswerBatch(batch, result, out.Text());
+        AnswerBatch(batch, scratch, out.Text());
         if (!batch.Warnings.empty()) err << batch.Warnings;
         decoded = decoded && !batch.CodesFailed;
         if (!out.WriteIfFull()) break;
@@ -154,7 +154,7 @@ bool ResolveStream::RunParallel(const TextSource& next, OutputBuffer& out, std::
     std::vector<std::thread> pool;
     for (size_t w = 0; w < workers; ++w) {
         pool.emplace_back([&] {
-            ChainResult result;
+            Scratch scratch;
             for (;;) {
                 std::unique_lock<std::mutex> held(lock);
                 changed.wait(held, [&] { return stop || taken < filled || ended; });
@@ -162,7 +162,7 @@ bool ResolveStream::RunParallel(const TextSource& next, OutputBuffer& out, std::
                 const uint64_t n = taken++;
                 held.unlock();
                 Batch& batch = ring[n % size];
-                AnswerBatch(batch, result, batch.Output);
+                AnswerBatch(batch, scratch, batch.Output);
                 held.lock();
                 answered[n % size] = 1;
                 changed.notify_all();

@@ -33,7 +33,12 @@ class ResolveStream {
   private:
     struct Batch;
     bool FillBatch(const TextSource& next, CodeLine& line, Batch& batch) const;
-    void AnswerBatch(Batch& batch, ChainResult& result, std::string& out) const;
+    // What one worker reuses from position to position.
+    struct Scratch {
+        CodeGrid Grid{1, 1};
+        ChainResult Result;
+    };
+    void AnswerBatch(Batch& batch, Scratch& scratch, std::string& out) const;
     bool RunAlone(const TextSource& next, OutputBuffer& out, std::ostream& err);
     bool RunParallel(const TextSource& next, OutputBuffer& out, std::ostream& err);
 
