@@ -153,12 +153,17 @@ int RunResolve(const FieldOptions& options, const ResolveOptions& resolve,
     ResolveStream stream(options, resolve);
     LineSource lines(in);
     size_t nextCode = 0;
-    const ResolveStream::TextSource next = [&](CodeLine& line) {
-        if (codes.empty()) return lines.Next(line);
-        if (nextCode == codes.size()) return false;
+    const ResolveStream::TextSource next = [&](std::string& raw, CodeLine& line) {
+        if (codes.empty()) return lines.NextWhole(raw, ResolveStream::LineLimit, line);
+        if (nextCode == codes.size()) return LineSource::LineKind::None;
+        const std::string& code = codes[nextCode++];
+        if (code.size() <= ResolveStream::LineLimit) {
+            raw += code;
+            return LineSource::LineKind::Whole;
+        }
         line.Clear();
-        line.Take(codes[nextCode++]);
-        return true;
+        line.Take(code);
+        return LineSource::LineKind::Fed;
     };
     const bool decoded = stream.Run(next, buffered, err);
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);

@@ -33,6 +33,41 @@ class LineSource {
         }
     }
 
+    enum class LineKind { None, Whole, Fed };
+    // The next line, appended whole to out while it is at most limit bytes long (Whole); a
+    // longer one is taken back out of out and fed to sink as Next feeds it (Fed). None at
+    // the end of the input. A line is thus held whole only where it is short.
+    template <class Sink>
+    LineKind NextWhole(std::string& out, size_t limit, Sink& sink) {
+        if (Begin == End && !Fill()) return LineKind::None;
+        ++Lines;
+        const size_t start = out.size();
+        bool fed = false;
+        for (;;) {
+            const std::string_view rest(Buffer.data() + Begin, End - Begin);
+            const size_t newline = rest.find('\n');
+            const std::string_view piece = newline == std::string_view::npos ? rest : rest.substr(0, newline);
+            if (!fed && out.size() - start + piece.size() > limit) {
+                fed = true;
+                sink.Clear();
+                sink.Take(std::string_view(out).substr(start));
+                out.resize(start);
+            }
+            if (fed) {
+                sink.Take(piece);
+            } else {
+                out.append(piece);
+            }
+            if (newline != std::string_view::npos) {
+                Begin += newline + 1;
+                break;
+            }
+            Begin = End;
+            if (!Fill()) break;
+        }
+        return fed ? LineKind::Fed : LineKind::Whole;
+    }
+
     // Lines read so far: the number of the last line that Next gave.
     int64_t LineNumber() const { return Lines; }
     // The errno of a failed read (0 when the input simply ended); a failed read ends the input.

@@ -13,12 +13,14 @@
 #endif
 
 struct ResolveStream::Batch {
-    enum class Kind : uint8_t { Blank, NoCode, Code };
+    // A line as the reader took it: whole (a stretch of Texts), or already read by the reader
+    // (a long line): then its code and echo are in Texts.
     struct Entry {
-        Kind What;
-        uint32_t CodeAt;
-        uint32_t CodeLength;
-        uint32_t EchoAt;
+        bool Whole;
+        bool Blank;
+        bool HasCode;
+        uint32_t At;  // Whole: the line; else the code, then the echo right after it
+        uint32_t Length;
         uint32_t EchoLength;
     };
 
@@ -30,7 +32,7 @@ struct ResolveStream::Batch {
         CodesFailed = false;
     }
 
-    std::string Texts;  // the codes and echoes of the entries
+    std::string Texts;
     std::vector<Entry> Entries;
     std::string Output;
     std::string Warnings;
@@ -49,45 +51,53 @@ int32_t DefaultJobs() {
 bool ResolveStream::FillBatch(const TextSource& next, CodeLine& line, Batch& batch) const {
     batch.Clear();
     while (batch.Entries.size() < BatchLines && batch.Texts.size() < BatchBytes) {
-        if (!next(line)) return false;
-        Batch::Entry entry{Batch::Kind::Blank, 0, 0, 0, 0};
-        if (line.Blank()) {
-            if (Resolve.Format == AnswerFormat::Text) continue;  // no answer line to keep in step
-        } else {
-            const std::optional<std::string_view> code = line.Code();
-            entry.What = code ? Batch::Kind::Code : Batch::Kind::NoCode;
-            if (code) {
-                entry.CodeAt = static_cast<uint32_t>(batch.Texts.size());
-                entry.CodeLength = static_cast<uint32_t>(code->size());
-                batch.Texts += *code;
-            }
-            entry.EchoAt = static_cast<uint32_t>(batch.Texts.size());
-            entry.EchoLength = static_cast<uint32_t>(line.Echo().size());
-            batch.Texts += line.Echo();
+        const auto at = static_cast<uint32_t>(batch.Texts.size());
+        const LineSource::LineKind kind = next(batch.Texts, line);
+        if (kind == LineSource::LineKind::None) return false;
+        if (kind == LineSource::LineKind::Whole) {
+            batch.Entries.push_back(
+                {true, false, false, at, static_cast<uint32_t>(batch.Texts.size() - at), 0});
+            continue;
         }
-        batch.Entries.push_back(entry);
+        const std::optional<std::string_view> code = line.Code();
+        if (code) batch.Texts += *code;
+        batch.Texts += line.Echo();
+        batch.Entries.push_back({false, line.Blank(), code.has_value(), at,
+                                 static_cast<uint32_t>(code ? code->size() : 0),
+                                 static_cast<uint32_t>(line.Echo().size())});
     }
     return true;
 }
 
+void ResolveStream::AnswerText(bool blank, std::optional<std::string_view> code, std::string_view echo,
+                               Batch& batch, Scratch& scratch, std::string& out) const {
+    if (blank) {
+        // Text answers leave blank lines out; the others keep every line in step.
+        if (Resolve.Format != AnswerFormat::Text) AppendFailure(Resolve.Format, "", "blank line", out);
+        return;
+    }
+    if (code && DecodeCodeInto(Field, *code, scratch.Grid, &batch.Warnings)) {
+        const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
+        ResolveGrid(scratch.Grid, Field.Connections, withSteps, scratch.Result);
+        AppendAnswer(Resolve.Format, Resolve.Summary, *code, scratch.Result, out);
+        return;
+    }
+    AppendFailure(Resolve.Format, echo, "cannot decode", out);
+    batch.CodesFailed = true;
+}
+
 void ResolveStream::AnswerBatch(Batch& batch, Scratch& scratch, std::string& out) const {
-    const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
+    const std::string_view texts(batch.Texts);
     for (const Batch::Entry& entry : batch.Entries) {
-        const std::string_view echo(batch.Texts.data() + entry.EchoAt, entry.EchoLength);
-        if (entry.What == Batch::Kind::Blank) {
-            AppendFailure(Resolve.Format, echo, "blank line", out);
-            continue;
+        if (entry.Whole) {
+            scratch.Line.Clear();
+            scratch.Line.Take(texts.substr(entry.At, entry.Length));
+            AnswerText(scratch.Line.Blank(), scratch.Line.Code(), scratch.Line.Echo(), batch, scratch, out);
+        } else {
+            const std::string_view code = texts.substr(entry.At, entry.Length);
+            AnswerText(entry.Blank, entry.HasCode ? std::optional<std::string_view>(code) : std::nullopt,
+                       texts.substr(entry.At + entry.Length, entry.EchoLength), batch, scratch, out);
         }
-        if (entry.What == Batch::Kind::Code) {
-            const std::string_view code(batch.Texts.data() + entry.CodeAt, entry.CodeLength);
-            if (DecodeCodeInto(Field, code, scratch.Grid, &batch.Warnings)) {
-                ResolveGrid(scratch.Grid, Field.Connections, withSteps, scratch.Result);
-                AppendAnswer(Resolve.Format, Resolve.Summary, code, scratch.Result, out);
-                continue;
-            }
-        }
-        AppendFailure(Resolve.Format, echo, "cannot decode", out);
-        batch.CodesFailed = true;
     }
 }
 
