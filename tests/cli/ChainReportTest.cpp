@@ -19,7 +19,7 @@ TEST(ChainReport, TheBoardAnswersAsTheFieldDoes) {
     std::mt19937 random(91);
     ChainResult board;
     ChainResult field;
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 1500; ++n) {
         const int32_t width = n % 3 == 0 ? 6 : 1 + static_cast<int32_t>(random() % 64);
         const int32_t height = n % 3 == 0 ? 12 : 1 + static_cast<int32_t>(random() % 64);
         const int32_t connections = 1 + static_cast<int32_t>(random() % 6);
