@@ -25,8 +25,9 @@ const std::vector<CodeGrid>& Positions(int32_t side) {
     return side == 6 ? small : large;
 }
 
-void CountPositions(benchmark::State& state, size_t count) {
-    state.counters["ns_per_position"] =
+// Shows the time per item of count done in each iteration, under the counter's name.
+void TimePer(benchmark::State& state, const char* name, size_t count) {
+    state.counters[name] =
         benchmark::Counter(static_cast<double>(count),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -43,7 +44,7 @@ void BoardResolution(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    CountPositions(state, grids.size());
+    TimePer(state, "ns_per_position", grids.size());
 }
 BENCHMARK(BoardResolution)->Arg(6)->Arg(64)->Unit(benchmark::kMillisecond);
 
@@ -61,7 +62,7 @@ void FieldResolution(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    CountPositions(state, grids.size());
+    TimePer(state, "ns_per_position", grids.size());
 }
 BENCHMARK(FieldResolution)->Arg(6)->Arg(64)->Unit(benchmark::kMillisecond);
 
@@ -91,9 +92,7 @@ void BoardPlacements(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    state.counters["ns_per_placement"] =
-        benchmark::Counter(static_cast<double>(placements),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    TimePer(state, "ns_per_placement", placements);
 }
 BENCHMARK(BoardPlacements)->Unit(benchmark::kMillisecond);
 

@@ -42,6 +42,8 @@ class Board {
     // height outside 1..64. connections is the group size that erases (1 and up; 0 and
     // below behave as the Field does with them, every colour piece being a group).
     Board(int32_t width, int32_t height, int32_t connections = 4);
+    // An empty position of the default game: 6 x 12, groups of 4.
+    Board() : Board(6, 12, 4) {}
     // Copies only the columns in use, so a 6-wide board copies a few hundred bytes.
     Board(const Board& other);
     Board& operator=(const Board& other);

@@ -159,24 +159,50 @@ int64_t Board::SearchGroups(Erasure* erasure) const {
     uint64_t seeds[StoredColumns];
     uint64_t group[StoredColumns];
     const int32_t columns = Columns;
+    // Groups start at or beside an unsearched cell: in its column or the next ones.
+    int32_t seedFirst = 1;
+    while (seedFirst <= columns && Unsearched[seedFirst] == 0) ++seedFirst;
+    if (seedFirst > columns) return 0;
+    int32_t seedLast = columns;
+    while (Unsearched[seedLast] == 0) --seedLast;
+    seedFirst = std::max(seedFirst - 1, 1);
+    seedLast = std::min(seedLast + 1, columns);
+
     std::fill_n(group, columns + 2, uint64_t{0});
+    std::fill_n(seeds, columns + 2, uint64_t{0});
     cells[0] = cells[columns + 1] = 0;
     int64_t total = 0;
     for (int plane = 0; plane < ColourPlanes; ++plane) {
-        uint64_t any = 0;
+        // Each start below is at or beside an unsearched cell of this colour.
+        uint64_t unsearched = 0;
         for (int32_t i = 1; i <= columns; ++i) {
             cells[i] = Cells[i].Planes[plane];
-            any |= cells[i];
+            unsearched |= cells[i] & Unsearched[i];
         }
-        if (any == 0) continue;
-        // A group large enough holds an unsearched cell; with groups of two or more, a
-        // cell without a neighbour of its colour starts none.
-        for (int32_t i = 1; i <= columns; ++i) {
-            uint64_t start = cells[i] & Unsearched[i];
-            if (GroupSize >= 2) start &= Beside(cells[i], cells[i - 1], cells[i + 1]);
+        if (unsearched == 0) continue;
+        // A group large enough holds an unsearched cell. In a group of three or more, a
+        // cell with one neighbour of its colour has a neighbour with two or more, so the
+        // search starts only from those, next to or at an unsearched cell. A group of two
+        // or more needs at least one neighbour.
+        for (int32_t i = seedFirst; i <= seedLast; ++i) {
+            const uint64_t own = cells[i];
+            uint64_t start = own & Unsearched[i];
+            if (GroupSize >= 3) {
+                const uint64_t above = own & (own << 1);
+                const uint64_t below = own & (own >> 1);
+                const uint64_t left = own & cells[i - 1];
+                const uint64_t right = own & cells[i + 1];
+                const uint64_t twoOrMore =
+                    ((above | below) & (left | right)) | (above & below) | (left & right);
+                const uint64_t near =
+                    Beside(start, Unsearched[i - 1] & cells[i - 1], Unsearched[i + 1] & cells[i + 1]);
+                start = (start | (near & own)) & twoOrMore;
+            } else if (GroupSize == 2) {
+                start &= Beside(own, cells[i - 1], cells[i + 1]);
+            }
             seeds[i] = start;
         }
-        for (int32_t first = 1; first <= columns; ++first) {
+        for (int32_t first = seedFirst; first <= seedLast; ++first) {
             while (seeds[first] != 0) {
                 int32_t lo = 0;
                 int32_t hi = 0;

@@ -92,34 +92,45 @@ inline std::string ResolveBoth(Field& field, History& history, Board& board) {
     return CompareCells(field, board);
 }
 
-// A position of grid.Width x (grid.Rows - 2) as the CLI loads it: a fresh field with the
-// grid pasted in, then the given counters.
+// A position of grid.Width x (grid.Rows - 2) in both, as the CLI loads it: a fresh field
+// with the grid pasted in, then the given counters.
+struct Pasted {
+    Pasted(const CodeGrid& grid, int32_t connections, Start start)
+        : TheField(grid.Width, grid.Rows - 2, true, 1, connections, 4, 0),
+          TheBoard(Board::FromGrid(grid, connections)) {
+        LoadCodeGrid(grid, Record, TheField);
+        TheField.Chain = start.Chain;
+        TheField.Score = start.Score;
+        if (TheBoard) {
+            TheBoard->SetChain(start.Chain);
+            TheBoard->SetScore(start.Score);
+        }
+    }
+
+    Field TheField;
+    History Record;
+    std::optional<Board> TheBoard;  // none when the Board refused the grid
+};
+
 inline std::string ResolveGrid(const CodeGrid& grid, int32_t connections, Start start = {}) {
-    Field field(grid.Width, grid.Rows - 2, true, 1, connections, 4, 0);
-    History history;
-    LoadCodeGrid(grid, history, field);
-    field.Chain = start.Chain;
-    field.Score = start.Score;
-    std::optional<Board> board = Board::FromGrid(grid, connections);
-    if (!board) return "the Board took no position from the grid";
-    board->SetChain(start.Chain);
-    board->SetScore(start.Score);
-    return ResolveBoth(field, history, *board);
+    Pasted pasted(grid, connections, start);
+    if (!pasted.TheBoard) return "the Board took no position from the grid";
+    return ResolveBoth(pasted.TheField, pasted.Record, *pasted.TheBoard);
 }
 
-// Settles the position in both, places a pair in both as it lands coming down from the top
-// (the Field through the pair under control, the Board through DropPair), then resolves
-// both again. The pair starts with its pivot in row -1, or a standing pair with the other
-// piece on top also from row 0 (where the game deals it), and moves down while it fits; a
-// lying pair then tears.
+// Settles the position (from the given counters) in both, places a pair in both as it lands
+// coming down from the top (the Field through the pair under control, the Board through
+// DropPair), then resolves both again. The pair starts with its pivot in row -1, or a
+// standing pair with the other piece on top also from row 0 (where the game deals it), and
+// moves down while it fits; a lying pair then tears.
 inline std::string DropBoth(const CodeGrid& grid, int32_t connections, int32_t x, int32_t rotation,
-                            int32_t pivotKind, int32_t otherKind) {
-    Field field(grid.Width, grid.Rows - 2, true, 1, connections, 4, 0);
-    History history;
-    LoadCodeGrid(grid, history, field);
-    std::optional<Board> board = Board::FromGrid(grid, connections);
-    if (!board) return "the Board took no position from the grid";
-    if (std::string difference = ResolveBoth(field, history, *board); !difference.empty()) {
+                            int32_t pivotKind, int32_t otherKind, Start start = {}) {
+    Pasted pasted(grid, connections, start);
+    if (!pasted.TheBoard) return "the Board took no position from the grid";
+    Field& field = pasted.TheField;
+    History& history = pasted.Record;
+    Board& board = *pasted.TheBoard;
+    if (std::string difference = ResolveBoth(field, history, board); !difference.empty()) {
         return "before the drop, " + difference;
     }
 
@@ -135,7 +146,7 @@ inline std::string DropBoth(const CodeGrid& grid, int32_t connections, int32_t x
         pair.Y = 0;
         fits = pair.Fits(field, MoveKind::Down);
     }
-    const bool dropped = board->DropPair(x, rotation, pivotKind, otherKind);
+    const bool dropped = board.DropPair(x, rotation, pivotKind, otherKind);
     if (dropped != fits) return std::string("the pair ") + (fits ? "fits" : "does not fit") + " the Field";
     if (!fits) return {};
     for (;;) {
@@ -147,8 +158,8 @@ inline std::string DropBoth(const CodeGrid& grid, int32_t connections, int32_t x
     field.PlacePair(pair, &history);
     field.Chain = 0;  // as the Tearing step does
     field.RefreshLinks();
-    if (board->Chain() != 0) return "DropPair left the chain at " + std::to_string(board->Chain());
-    return ResolveBoth(field, history, *board);
+    if (board.Chain() != 0) return "DropPair left the chain at " + std::to_string(board.Chain());
+    return ResolveBoth(field, history, board);
 }
 
 }  // namespace BoardAgreement

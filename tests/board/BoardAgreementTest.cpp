@@ -133,4 +133,46 @@ TEST(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
     }
 }
 
+// Positions at the limits of size and group size, each a rule of (x, y) for its cells.
+TEST(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
+    struct Extreme {
+        const char* Name;
+        int32_t Width;
+        int32_t Height;
+        int32_t Connections;
+        int32_t (*KindAt)(int32_t x, int32_t y);
+    };
+    const Extreme cases[] = {
+        // One group of all 4096 cells, the full hidden rows above it: row -1 falls after
+        // the erasure, row -2 stays.
+        {"one colour, 72", 64, 64, 72, [](int32_t, int32_t) { return 4; }},
+        {"one colour, more than the field", 64, 64, 4097, [](int32_t, int32_t) { return 4; }},
+        // 4096 groups of one: every group bonus, both colours.
+        {"checkerboard, 1", 64, 64, 1, [](int32_t x, int32_t y) { return 4 + ((x + y) & 1); }},
+        // Rows of one colour under rows of garbage, walls every ninth column.
+        {"stripes", 64, 64, 5,
+         [](int32_t x, int32_t y) {
+             if (x % 9 == 8 && y > 10) return int32_t{CellKind::Wall};
+             return y % 3 == 0 ? int32_t{CellKind::Garbage} : 4 + (y / 3) % 5;
+         }},
+        // Columns of alternating height: long falls into 64 rows.
+        {"towers", 64, 64, 4,
+         [](int32_t x, int32_t y) { return y < 8 || x % 2 == 0 ? 4 + (x / 2 + y / 4) % 3 : 0; }},
+        // Group sizes below one, which the Field takes as they are: every piece a group.
+        {"group size 0", 8, 8, 0, [](int32_t x, int32_t y) { return 4 + (x * 3 + y) % 4; }},
+        {"group size -3", 8, 8, -3, [](int32_t x, int32_t y) { return (x + y) % 3 == 0 ? 2 : 4 + x % 2; }},
+        {"one cell", 1, 1, 1, [](int32_t, int32_t y) { return y < 0 ? 5 : 0; }},
+        {"one row", 64, 1, 2, [](int32_t x, int32_t y) { return y < 0 ? 4 + x % 2 : 4 + x / 3 % 2; }},
+        {"one column", 1, 64, 3, [](int32_t, int32_t y) { return y % 7 == 0 ? 0 : 4 + (y / 7) % 2; }},
+    };
+    for (const Extreme& c : cases) {
+        CodeGrid grid(c.Width, c.Height + 2);
+        for (int32_t y = -2; y < c.Height; ++y) {
+            for (int32_t x = 0; x < c.Width; ++x)
+                grid.Cells[static_cast<size_t>((y + 2) * c.Width + x)] = c.KindAt(x, y);
+        }
+        EXPECT_EQ(BoardAgreement::ResolveGrid(grid, c.Connections), "") << c.Name;
+    }
+}
+
 }  // namespace
