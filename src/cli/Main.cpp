@@ -1,6 +1,7 @@
 // morv-cli: the command-line companion of the simulator, for scripts and batch work on
 // positions kept as field codes. It uses the simulator's own rules, field code and drawing.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
 #include "cli/ResolveStream.h"
 
@@ -203,7 +205,16 @@ int main(int argc, char** argv) {
         app.exit(e);
         return FlushStream(std::cout, std::cerr);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);  // prints the message to standard error
+        // CLI11's own message, with the words of the command line in it escaped line by line.
+        std::string message = e.what();
+        std::string escaped;
+        for (size_t begin = 0; begin <= message.size();) {
+            const size_t end = std::min(message.find('\n', begin), message.size());
+            escaped += EscapedText(std::string_view(message).substr(begin, end - begin));
+            escaped += '\n';
+            begin = end + 1;
+        }
+        std::cerr << escaped << "Run with --help for more information.\n";
         return 2;
     }
 

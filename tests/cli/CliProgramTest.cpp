@@ -416,6 +416,9 @@ TEST(CliInput, EchoedTextIsEscaped) {
     const Outcome shown = Sh("\"$CLI\" show \"$(printf 'caf\\303\\251 \\033]0;title\\007')\"");
     EXPECT_EQ(shown.Status, 1);
     EXPECT_EQ(shown.Err, "morv-cli: cannot decode: caf\xc3\xa9 \\x1b]0;title\\x07\n");
+    const Outcome usage = Sh("\"$CLI\" resolve \"$(printf -- '--bogus\\033[2J')\"");
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_EQ(usage.Err, "The following argument was not expected: --bogus\\x1b[2J\nRun with --help for more information.\n");
 }
 
 TEST(CliFieldSize, WithoutASizeTheFieldTakesTheCodes) {
