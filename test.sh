@@ -35,7 +35,8 @@ for fuzzer in "${fuzzers[@]}"; do
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
   echo "-- $name"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 12
+  # No input may cost more than 1 GB: a file that claims a huge picture must be refused cheaply.
+  "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -print_final_stats=1 "$work" 2>&1 | tail -n 12
   rm -rf "$work"
 done
 echo "All tests passed."

@@ -23,6 +23,10 @@ inline std::optional<Colour> SampleBackground(const Lens& lens, Vec2 p) {
     return BackgroundColour;
 }
 
+inline SpritePalette BackgroundPalette() {
+    return {Pack(FromRgb(0x0F121B)), Pack(FromRgb(0x1B2030)), Pack(BackgroundColour)};
+}
+
 // The wall: a cool slate block that fills its cell, bevelled, so walls stack into columns
 // of blocks; a shallow groove inside keeps it from looking like a button.
 inline std::optional<Colour> SampleWall(const Lens& lens, Vec2 p) {
@@ -34,6 +38,12 @@ inline std::optional<Colour> SampleWall(const Lens& lens, Vec2 p) {
     if (depth >= 3.6 && depth < 3.6 + groove && p.X + p.Y < 16.0) face = face * 0.78;
     if (depth >= 3.6 && depth < 3.6 + groove && p.X + p.Y >= 16.0) face = Mix(face, WhiteLight, 0.12);
     return Lit(face, normal, 0.5, 0.25);
+}
+
+inline SpritePalette WallPalette() {
+    SpritePalette palette;
+    AddShades(palette, FromRgb(0x48546F), {0.5, 0.64, 0.78, 0.9, 1.02, 1.14, 1.28}, {0.3, 0.5});
+    return palette;
 }
 
 // A small fixed noise in [-1, 1] per design unit, so the stone's grain is the same at every
@@ -62,10 +72,20 @@ inline std::optional<Colour> SampleStone(const Lens& lens, Vec2 p) {
     return Lit(face, BulgeNormal(distance, p, 2.6), 0.45, 0.2);
 }
 
+inline SpritePalette StonePalette() {
+    SpritePalette palette{Pack(FromRgb(0x2E2720))};
+    AddShades(palette, FromRgb(0x8E8070), {0.56, 0.7, 0.82, 0.94, 1.06, 1.18}, {0.3});
+    AddShades(palette, FromRgb(0x40362C), {0.7, 1.0});
+    return palette;
+}
+
+inline constexpr Colour HoverColour = FromRgb(0xE8F4FF);
+inline constexpr Colour SelectionColour = FromRgb(0xFFC234);
+
 // The hover overlay: a thin bright frame, clear inside.
 inline std::optional<Colour> SampleHover(const Lens& lens, Vec2 p) {
     const double edge = std::min({p.X, p.Y, CellUnits - p.X, CellUnits - p.Y});
-    if (edge < lens.Line(0.9)) return FromRgb(0xE8F4FF);
+    if (edge < lens.Line(0.9)) return HoverColour;
     return std::nullopt;
 }
 
@@ -75,7 +95,7 @@ inline std::optional<Colour> SampleSelection(const Lens& lens, Vec2 p) {
     const double edge = std::min({p.X, p.Y, CellUnits - p.X, CellUnits - p.Y});
     const bool nearCornerX = p.X < Arm || p.X > CellUnits - Arm;
     const bool nearCornerY = p.Y < Arm || p.Y > CellUnits - Arm;
-    if (nearCornerX && nearCornerY && edge < lens.Line(2.0)) return FromRgb(0xFFC234);
+    if (nearCornerX && nearCornerY && edge < lens.Line(2.0)) return SelectionColour;
     return std::nullopt;
 }
 
@@ -89,6 +109,13 @@ inline std::optional<Colour> SampleToggle(bool on, const Lens& lens, Vec2 p) {
     Vec3 normal = BulgeNormal(distance, p, 1.8);
     if (on) normal = {-normal.X, -normal.Y, normal.Z};  // light falls into a pressed button
     return Lit(on ? FromRgb(0x34B85C) : FromRgb(0x3A4256), normal, 0.55, 0.2);
+}
+
+// The toggle's body and rim, on or off.
+inline SpritePalette TogglePalette(bool on) {
+    SpritePalette palette{on ? Pack(FromRgb(0x0C3A18)) : Pack(FromRgb(0x0B0D14))};
+    AddShades(palette, on ? FromRgb(0x34B85C) : FromRgb(0x3A4256), {0.6, 0.8, 1.0, 1.15}, {0.3});
+    return palette;
 }
 
 // Small pixel pictures of 16 x 16 for the lettering of the labels and the toggle. Their

@@ -14,10 +14,24 @@ namespace Art {
 // The symbol printed on a piece.
 enum class Mark { Diamond, Ring, Cross, Bar, Dot, Pips };
 
+// The fixed shades a piece is painted in on the sheet, the body's and the mark's apart, so
+// that a shadow on the body never takes a shade of the mark.
+struct PieceShades {
+    SpritePalette Body;
+    SpritePalette Mark;
+    SpritePalette Both() const {
+        SpritePalette both = Body;
+        both.insert(both.end(), Mark.begin(), Mark.end());
+        return both;
+    }
+};
+
 struct PieceStyle {
     Colour Body;
     Colour MarkTone;  // light on the dark bodies, dark on the light ones
     Mark Symbol;
+    // Null: smooth shading, as the icon is drawn.
+    const PieceShades* Shades = nullptr;
 };
 
 // Colour kinds 4 to 8, in order. Besides hue, the bodies step through lightness (blue
@@ -103,13 +117,15 @@ std::optional<Colour> SampleBody(const PieceStyle& style, const Distance& distan
     if (d > 0) return std::nullopt;
     if (-d < lens.Line(0.7)) return style.Body * 0.3;
     const Vec2 q = p - PieceCentre;
-    const Colour surface = MarkCovers(style.Symbol, q, lens.Line(0)) ? style.MarkTone : style.Body;
-    const Colour shaded = Lit(surface, BulgeNormal(distance, p, PieceRadius), 0.42, 0.3);
+    const bool onMark = MarkCovers(style.Symbol, q, lens.Line(0));
+    const Colour surface = onMark ? style.MarkTone : style.Body;
+    Colour shaded = Lit(surface, BulgeNormal(distance, p, PieceRadius), 0.42, 0.3);
     // The gloss: a small bright window reflection at the upper left, clear of the mark.
     const double gx = (q.X + 3.3) / 2.1;
     const double gy = (q.Y + 3.6) / 1.4;
-    if (gx * gx + gy * gy <= 1.0) return Mix(shaded, WhiteLight, 0.8);
-    return shaded;
+    if (gx * gx + gy * gy <= 1.0) shaded = Mix(shaded, WhiteLight, 0.8);
+    if (style.Shades == nullptr) return shaded;
+    return FromRgb(Snap(shaded, onMark ? style.Shades->Mark : style.Shades->Body));
 }
 
 inline std::optional<Colour> SampleColourPiece(const PieceStyle& style, int links, const Lens& lens, Vec2 p) {
@@ -117,13 +133,9 @@ inline std::optional<Colour> SampleColourPiece(const PieceStyle& style, int link
         style, [links](Vec2 q) { return LinkedBodyDistance(links, q); }, lens, p);
 }
 
-inline std::optional<Colour> SampleGarbage(const Lens& lens, Vec2 p) {
-    return SampleBody(GarbageStyle(), GarbageBodyDistance, lens, p);
-}
-
 // The unlinked body of a style: a disc for the colours, the rounded square for garbage.
 inline std::optional<Colour> SampleLoose(const PieceStyle& style, bool garbage, const Lens& lens, Vec2 p) {
-    return garbage ? SampleGarbage(lens, p) : SampleColourPiece(style, 0, lens, p);
+    return garbage ? SampleBody(style, GarbageBodyDistance, lens, p) : SampleColourPiece(style, 0, lens, p);
 }
 
 // The landing squash, frames 1 and 2: wider and flatter, standing on the cell's floor.
@@ -169,12 +181,45 @@ inline std::optional<Colour> SampleErase(const PieceStyle& style, bool garbage, 
     return std::nullopt;
 }
 
-// A piece in a hidden row: the loose piece, darkened toward the background and greyed.
+// The hidden-row look of a colour: darkened toward the background and greyed.
+inline Colour Hidden(Colour c) {
+    const double grey = Lightness(c);
+    return Mix(Mix(c, Colour{grey, grey, grey}, 0.35), FromRgb(0x12151F), 0.55);
+}
+
+// A piece in a hidden row: the loose piece in its hidden look.
 inline std::optional<Colour> SampleHidden(const PieceStyle& style, bool garbage, const Lens& lens, Vec2 p) {
     const std::optional<Colour> c = SampleLoose(style, garbage, lens, p);
     if (!c) return std::nullopt;
-    const double grey = Lightness(*c);
-    return Mix(Mix(*c, Colour{grey, grey, grey}, 0.35), FromRgb(0x12151F), 0.55);
+    return Hidden(*c);
+}
+
+// The shades of a piece on the sheet: the body's, darkest first (the rim, five steps of
+// light, the highlights toward white), and the mark's own few.
+inline PieceShades ShadesOf(const PieceStyle& style) {
+    PieceShades shades;
+    AddShades(shades.Body, style.Body, {0.3, 0.52, 0.7, 0.86, 1.0, 1.12}, {0.32, 0.56, 0.8});
+    AddShades(shades.Mark, style.MarkTone, {0.7, 0.86, 1.0}, {0.5});
+    return shades;
+}
+
+// The first erase frame, where the swollen piece flashes: a few shades halfway to white.
+inline SpritePalette FlashPalette(const PieceStyle& style) {
+    SpritePalette palette;
+    for (const double k : {0.3, 0.7, 1.0, 1.12})
+        palette.push_back(Pack(Mix(style.Body * k, WhiteLight, 0.5)));
+    palette.push_back(Pack(Mix(Mix(style.Body, WhiteLight, 0.8), WhiteLight, 0.5)));
+    palette.push_back(Pack(Mix(style.MarkTone, WhiteLight, 0.5)));
+    return palette;
+}
+
+// The fewer, dimmer shades of a piece in a hidden row.
+inline SpritePalette HiddenPalette(const PieceStyle& style) {
+    SpritePalette palette;
+    for (const double k : {0.3, 0.62, 0.86, 1.06}) palette.push_back(Pack(Hidden(style.Body * k)));
+    palette.push_back(Pack(Hidden(Mix(style.Body, WhiteLight, 0.7))));
+    for (const double k : {0.7, 1.0}) palette.push_back(Pack(Hidden(style.MarkTone * k)));
+    return palette;
 }
 
 }  // namespace Art

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "ImageFiles.h"
 #include "shell/Surface.h"
@@ -141,6 +144,45 @@ Vec3 BulgeNormal(const Distance& distance, Vec2 p, double radius) {
     return Normalised({-dx, -dy, 1.0});
 }
 
+// The fixed colours a sprite is painted in. The sheet is pixel art: each material has a
+// short ramp of shades, and every pixel takes the nearest of them, so the light falls in
+// bands and the whole sheet keeps to a small palette that every picture file holds exactly.
+using SpritePalette = std::vector<uint32_t>;
+
+// The shades of a base colour: darker and lighter by the given factors, then toward white
+// by the given shares.
+inline void AddShades(SpritePalette& palette, Colour base, std::initializer_list<double> factors,
+                      std::initializer_list<double> whites = {}) {
+    for (const double k : factors) palette.push_back(Pack(base * k));
+    for (const double t : whites) palette.push_back(Pack(Mix(base, WhiteLight, t)));
+}
+
+// Squared distance of two colours, weighted for the eye: red and blue count by how red the
+// pair is.
+inline double SeenDistance(Colour a, Colour b) {
+    const double meanRed = (a.R + b.R) / 2;
+    const double dr = a.R - b.R;
+    const double dg = a.G - b.G;
+    const double db = a.B - b.B;
+    return (2 + meanRed / 256) * dr * dr + 4 * dg * dg + (3 - meanRed / 256) * db * db;
+}
+
+// The palette's colour nearest to c; c packed as it is when the palette is empty.
+inline uint32_t Snap(Colour c, const SpritePalette& palette) {
+    const uint32_t packed = Pack(c);
+    const Colour exact = FromRgb(packed);
+    uint32_t best = packed;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (const uint32_t entry : palette) {
+        const double d = SeenDistance(exact, FromRgb(entry));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = entry;
+        }
+    }
+    return best;
+}
+
 // How a sprite is seen in pixels: design units per pixel along each axis.
 struct Lens {
     double UnitsPerPixelX = 1;
@@ -158,29 +200,62 @@ inline int SubsamplesFor(int32_t width, int32_t height) {
 
 // Paints one w x h sprite whose top-left pixel is (left, top) of the sheet from a sampler
 // of design points (nullopt: clear). A pixel is drawn when at least half of its subsamples
-// are covered, in their mean colour; otherwise it takes the transparent colour. So edges
-// are hard, as sprites drawn through a mask must be, yet shaped from the true outline.
+// are covered, in the palette colour that most of them are nearest to; otherwise it takes
+// the transparent colour. So edges are hard, as sprites drawn through a mask must be, yet
+// shaped from the true outline, and a pixel where two materials meet takes one of them,
+// never a shade between them. Shades of accents (thin strokes such as the marks) win a
+// pixel they cover a quarter of, so that the strokes stay whole.
 template <class Sampler>
-void PaintSprite(Surface& sheet, int32_t left, int32_t top, int32_t w, int32_t h, const Sampler& sample) {
+void PaintSprite(Surface& sheet, int32_t left, int32_t top, int32_t w, int32_t h,
+                 const SpritePalette& palette, const Sampler& sample, const SpritePalette& accents = {}) {
     if (w <= 0 || h <= 0) return;
     const int n = SubsamplesFor(w, h);
     const double unitsX = CellUnits / w;
     const double unitsY = CellUnits / h;
+    // The distinct shades of a pixel's subsamples, in the order first sampled, with counts.
+    struct Tally {
+        uint32_t Shade;
+        int Count;
+        bool Accent;
+    };
+    std::vector<Tally> tallies;
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            Colour sum;
+            tallies.clear();
             int covered = 0;
+            int accented = 0;
             for (int j = 0; j < n; ++j) {
                 for (int i = 0; i < n; ++i) {
                     const Vec2 p{(x + (i + 0.5) / n) * unitsX, (y + (j + 0.5) / n) * unitsY};
-                    if (const std::optional<Colour> c = sample(p)) {
-                        sum = sum + *c;
-                        ++covered;
+                    const std::optional<Colour> c = sample(p);
+                    if (!c) continue;
+                    const uint32_t shade = Snap(*c, palette);
+                    ++covered;
+                    auto found = std::find_if(tallies.begin(), tallies.end(),
+                                              [shade](const Tally& t) { return t.Shade == shade; });
+                    if (found == tallies.end()) {
+                        const bool accent = std::find(accents.begin(), accents.end(), shade) != accents.end();
+                        tallies.push_back({shade, 0, accent});
+                        found = tallies.end() - 1;
+                    }
+                    ++found->Count;
+                    accented += found->Accent ? 1 : 0;
+                }
+            }
+            uint32_t chosen = TransparentColour;
+            if (2 * covered >= n * n) {
+                const bool accent = 4 * accented >= n * n;
+                // The most frequent shade (of the accents, when they win); of equally frequent
+                // ones, the first sampled.
+                int best = 0;
+                for (const Tally& t : tallies) {
+                    if (t.Accent == accent && t.Count > best) {
+                        best = t.Count;
+                        chosen = t.Shade;
                     }
                 }
             }
-            sheet.At(left + x, top + y) =
-                2 * covered >= n * n ? Pack(sum * (1.0 / covered)) : TransparentColour;
+            sheet.At(left + x, top + y) = chosen;
         }
     }
 }

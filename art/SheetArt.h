@@ -52,33 +52,57 @@ inline int32_t GlyphTop(int glyph, int32_t ch) {
 inline Surface DrawSheet(int32_t cw, int32_t ch) {
     Surface sheet(SheetColumns * cw, SheetRows * ch, TransparentColour);
     const Lens lens{CellUnits / cw, CellUnits / ch};
-    const auto paint = [&](int32_t column, int32_t row, const auto& sample) {
-        PaintSprite(sheet, column * cw, row * ch, cw, ch, [&](Vec2 p) { return sample(lens, p); });
+    const auto paint = [&](int32_t column, int32_t row, const SpritePalette& palette, const auto& sample,
+                           const SpritePalette& accents = {}) {
+        PaintSprite(
+            sheet, column * cw, row * ch, cw, ch, palette, [&](Vec2 p) { return sample(lens, p); }, accents);
     };
 
+    // The pieces in their banded shades; their erase bursts keep to the body's.
+    const auto banded = [](const PieceStyle& smooth, const PieceShades& shades) {
+        PieceStyle style = smooth;
+        style.Shades = &shades;
+        return style;
+    };
     for (int32_t colour = 0; colour < 5; ++colour) {
-        const PieceStyle& style = ColourStyles()[static_cast<size_t>(colour)];
+        const PieceShades pieceShades = ShadesOf(ColourStyles()[static_cast<size_t>(colour)]);
+        const PieceStyle style = banded(ColourStyles()[static_cast<size_t>(colour)], pieceShades);
+        const SpritePalette shades = pieceShades.Both();
         for (int links = 0; links < 16; ++links) {
-            paint(colour, links,
-                  [&](const Lens& l, Vec2 p) { return SampleColourPiece(style, links, l, p); });
+            paint(
+                colour, links, shades,
+                [&](const Lens& l, Vec2 p) { return SampleColourPiece(style, links, l, p); },
+                pieceShades.Mark);
         }
+        const SpritePalette flash = FlashPalette(style);
         for (int frame = 1; frame <= 5; ++frame) {
-            paint(colour, AnimationRowBase + frame, [&](const Lens& l, Vec2 p) {
-                return frame <= 2 ? SampleSquash(style, false, frame, l, p)
-                                  : SampleErase(style, false, frame, l, p);
-            });
+            const SpritePalette& palette = frame <= 2 ? shades : frame == 3 ? flash : pieceShades.Body;
+            paint(
+                colour, AnimationRowBase + frame, palette,
+                [&](const Lens& l, Vec2 p) {
+                    return frame <= 2 ? SampleSquash(style, false, frame, l, p)
+                                      : SampleErase(style, false, frame, l, p);
+                },
+                frame <= 2 ? pieceShades.Mark : SpritePalette{});
         }
-        paint(colour, HiddenRow, [&](const Lens& l, Vec2 p) { return SampleHidden(style, false, l, p); });
+        paint(colour, HiddenRow, HiddenPalette(style),
+              [&](const Lens& l, Vec2 p) { return SampleHidden(style, false, l, p); });
     }
 
-    paint(5, BackgroundRow, SampleBackground);
-    paint(5, WallRow, SampleWall);
-    paint(5, GarbageRow, SampleGarbage);
-    paint(5, StoneRow, SampleStone);
-    paint(5, HoverRow, SampleHover);
-    paint(5, SelectionRow, SampleSelection);
-    paint(5, InsertOnRow, [](const Lens& l, Vec2 p) { return SampleToggle(true, l, p); });
-    paint(5, InsertOffRow, [](const Lens& l, Vec2 p) { return SampleToggle(false, l, p); });
+    const PieceShades garbageShades = ShadesOf(GarbageStyle());
+    const PieceStyle garbage = banded(GarbageStyle(), garbageShades);
+    paint(5, BackgroundRow, BackgroundPalette(), SampleBackground);
+    paint(5, WallRow, WallPalette(), SampleWall);
+    paint(
+        5, GarbageRow, garbageShades.Both(),
+        [&](const Lens& l, Vec2 p) { return SampleLoose(garbage, true, l, p); }, garbageShades.Mark);
+    paint(5, StoneRow, StonePalette(), SampleStone);
+    paint(5, HoverRow, {Pack(HoverColour)}, SampleHover);
+    paint(5, SelectionRow, {Pack(SelectionColour)}, SampleSelection);
+    paint(5, InsertOnRow, TogglePalette(true),
+          [](const Lens& l, Vec2 p) { return SampleToggle(true, l, p); });
+    paint(5, InsertOffRow, TogglePalette(false),
+          [](const Lens& l, Vec2 p) { return SampleToggle(false, l, p); });
     PaintLettering(sheet, 5 * cw, InsertOnRow * ch, cw, ch, InsertLettering,
                    [](int32_t) { return Pack(FromRgb(0xF2FFF4)); });
     PaintLettering(sheet, 5 * cw, InsertOffRow * ch, cw, ch, InsertLettering,
@@ -87,10 +111,11 @@ inline Surface DrawSheet(int32_t cw, int32_t ch) {
     PaintLettering(sheet, 5 * cw, ChainLabelRow * ch, cw, ch, ChainLabel, labelColour);
     PaintLettering(sheet, 5 * cw, ScoreLabelRow * ch, cw, ch, ScoreLabel, labelColour);
     for (int frame = 3; frame <= 5; ++frame) {
-        paint(5, AnimationRowBase + frame,
-              [&](const Lens& l, Vec2 p) { return SampleErase(GarbageStyle(), true, frame, l, p); });
+        paint(5, AnimationRowBase + frame, frame == 3 ? FlashPalette(garbage) : garbageShades.Body,
+              [&](const Lens& l, Vec2 p) { return SampleErase(garbage, true, frame, l, p); });
     }
-    paint(5, HiddenRow, [](const Lens& l, Vec2 p) { return SampleHidden(GarbageStyle(), true, l, p); });
+    paint(5, HiddenRow, HiddenPalette(garbage),
+          [&](const Lens& l, Vec2 p) { return SampleHidden(garbage, true, l, p); });
 
     for (int glyph = 0; glyph < GlyphCount; ++glyph) {
         PaintGlyph(sheet, glyph, GlyphLeft(glyph, cw), GlyphTop(glyph, ch), cw / 2, ch / 2);

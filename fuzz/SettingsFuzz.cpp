@@ -1,31 +1,20 @@
-// Feeds arbitrary bytes to the settings loader as the settings file and checks that what it
-// reads obeys the rules and that it can be saved and read back to the same values.
+// Feeds arbitrary bytes to the settings reader as the settings file's content and checks that
+// what it reads obeys the rules, that the save keeps every line it does not own, and that the
+// saved text reads back to the same values and saves to itself. It works on the text in
+// memory, through the same reading and writing as a load and a save of the file, so that no
+// file is touched per input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
 #include "config/Settings.h"
 #include "config/SettingsFile.h"
 #include "support/Fakes.h"
 
 namespace {
-
-// One folder for the whole run, made before the first input and removed at exit. The path is
-// constructed before the exit handler is registered, so it still exists when the handler runs.
-std::filesystem::path& Folder() {
-    static std::filesystem::path folder;
-    return folder;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
 
 void Check(bool holds) {
     if (!holds) std::abort();
@@ -49,48 +38,93 @@ void CheckInRange(const Settings& s) {
     Check(s.ScreenHeight > 0 && s.ScreenHeight * s.Scale <= 1080);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::random_device random;
-    do {
-        Folder() = std::filesystem::temp_directory_path() / ("morv-fuzz-" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(Folder()));
-    std::atexit(RemoveFolder);
-    return 0;
+// Blanks around a value are not part of it, so a path that the cut to 259 characters leaves
+// ending in blanks reads back without them.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path path = Folder() / "Setting.ini";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+bool SameValues(const Settings& a, const Settings& b) {
+    return a.RunsBackground == b.RunsBackground && a.Scale == b.Scale &&
+           WithoutTrailingBlanks(a.NuboImagePath) == b.NuboImagePath && a.CellWidth == b.CellWidth &&
+           a.CellHeight == b.CellHeight && a.FieldWidth == b.FieldWidth && a.FieldHeight == b.FieldHeight &&
+           a.Gravity == b.Gravity && a.Connections == b.Connections && a.ColorsUsed == b.ColorsUsed &&
+           a.ShowsTop == b.ShowsTop && a.Up == b.Up && a.Down == b.Down && a.Left == b.Left &&
+           a.Right == b.Right && a.RotateL == b.RotateL && a.RotateR == b.RotateR && a.Start == b.Start &&
+           a.Reset == b.Reset && a.Step == b.Step && a.Auto == b.Auto && a.Undo == b.Undo &&
+           a.Redo == b.Redo && a.Copy == b.Copy && a.Paste == b.Paste;
+}
 
+// The text between any two CR or LF bytes.
+std::vector<std::string_view> Pieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    size_t at = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\r' || text[i] == '\n') {
+            pieces.push_back(text.substr(at, i - at));
+            at = i + 1;
+        }
+    }
+    return pieces;
+}
+
+// A save may change values and add lines, so every piece of the old text without an equals
+// sign, which cannot be a key, stands in the new text, unchanged and in its order.
+void CheckKept(std::string_view before, std::string_view after) {
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    if (before.substr(0, Mark.size()) == Mark) {
+        Check(after.substr(0, Mark.size()) == Mark);
+        before.remove_prefix(Mark.size());
+        after.remove_prefix(Mark.size());
+    }
+    const std::vector<std::string_view> kept = Pieces(after);
+    size_t at = 0;
+    for (std::string_view piece : Pieces(before)) {
+        if (piece.find('=') != std::string_view::npos) continue;
+        while (at < kept.size() && kept[at] != piece) ++at;
+        Check(at < kept.size());
+        ++at;
+    }
+}
+
+// Reads text as the settings file would be read at start-up.
+Settings Read(const SettingsFile& file) {
     FakeSystemInfo system;
-    system.Folder = (Folder() / "").string();
-    RecordingMessages messages;
-    Settings first;
-    first.KeyNames.Build();
-    Check(LoadSettings(first, system, messages));
-    Check(messages.Shown.empty());
+    system.DesktopWidth = 1920;
+    system.DesktopHeight = 1080;
+    // The table is the same for every input: built once, copied for each record.
+    static const KeyNameTable names = [] {
+        KeyNameTable table;
+        table.Build();
+        return table;
+    }();
+    Settings settings;
+    settings.KeyNames = names;
+    ReadSettings(settings, file);
+    ComputeScreenSize(settings, system);
+    return settings;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    SettingsFile file;
+    file.SetText(input);
+    const Settings first = Read(file);
     CheckInRange(first);
 
-    // What was read is written back and reads again as the same.
-    Check(SaveSettings(first));
-    Settings second;
-    second.KeyNames.Build();
-    Check(LoadSettings(second, system, messages));
-    Check(second.RunsBackground == first.RunsBackground && second.Scale == first.Scale);
-    Check(second.NuboImagePath == first.NuboImagePath);
-    Check(second.CellWidth == first.CellWidth && second.CellHeight == first.CellHeight);
-    Check(second.FieldWidth == first.FieldWidth && second.FieldHeight == first.FieldHeight);
-    Check(second.Gravity == first.Gravity && second.Connections == first.Connections);
-    Check(second.ColorsUsed == first.ColorsUsed && second.ShowsTop == first.ShowsTop);
-    Check(second.Up == first.Up && second.Down == first.Down && second.Left == first.Left &&
-          second.Right == first.Right && second.RotateL == first.RotateL && second.RotateR == first.RotateR &&
-          second.Start == first.Start && second.Reset == first.Reset && second.Step == first.Step &&
-          second.Auto == first.Auto && second.Undo == first.Undo && second.Redo == first.Redo &&
-          second.Copy == first.Copy && second.Paste == first.Paste);
+    WriteSettings(first, file);
+    const std::string saved = file.Text();
+    CheckKept(input, saved);
+
+    // What was written reads again as the same, and writing it again changes nothing.
+    SettingsFile again;
+    again.SetText(saved);
+    const Settings second = Read(again);
+    Check(SameValues(first, second));
+    WriteSettings(second, again);
+    Check(again.Text() == saved);
     return 0;
 }

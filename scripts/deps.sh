@@ -4,7 +4,8 @@
 #   scripts/deps.sh test   what building and running every test needs as well
 set -euo pipefail
 
-run_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsimpleini-dev libcli11-dev)
+run_packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-image-dev libsimpleini-dev libcli11-dev
+              libgif-dev libstb-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
                xvfb xauth xdotool xclip imagemagick x11-utils parallel)
 

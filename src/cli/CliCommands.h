@@ -42,6 +42,11 @@ struct RenderOptions {
     std::string Output;
     std::string Sheet;  // empty: the default sprite sheet beside the program
     int32_t Scale = 1;
+    bool FieldOnly = false;  // the field with its walls and floor, hidden rows included
+};
+
+struct AnimateOptions : RenderOptions {
+    double HoldSeconds = 1.0;  // how long the settled position is shown before the loop restarts
 };
 
 // A decimal whole number from low to high: digits only, any number of leading zeros.
@@ -78,3 +83,5 @@ int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, 
 int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err);
 int RunRender(const FieldOptions& options, const std::string& code, const RenderOptions& render,
               std::ostream& err);
+int RunAnimate(const FieldOptions& options, const std::string& code, const AnimateOptions& animate,
+               std::ostream& err);

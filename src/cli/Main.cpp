@@ -10,12 +10,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "cli/CliCommands.h"
 #include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
 #include "cli/ResolveStream.h"
+#include "cli/SearchCommand.h"
 
 namespace {
 
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
         "  morv-cli resolve '[AIAAJSYg]'\n"
         "  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
         "  morv-cli pairs --seed 0 --count 8\n"
-        "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+        "  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png\n"
+        "  morv-cli animate '[AIAAJSYg]' --field-only -o chain.gif");
 
     FieldOptions field;
     ResolveOptions resolveOptions;
@@ -159,8 +162,68 @@ int main(int argc, char** argv) {
         ->required();
     renderCommand->add_option("--sheet", render.Sheet, "sprite sheet (default: the simulator's own)");
     AddNumberOption(*renderCommand, "--scale", render.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
+    renderCommand->add_flag("--field-only", render.FieldOnly,
+                            "only the field with its walls and floor, hidden rows included");
     renderCommand->footer(
         std::string("Example:\n  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png\n") + FieldSizeNote);
+
+    AnimateOptions animate;
+    CLI::App* animateCommand = app.add_subcommand(
+        "animate", "Draw the chain of a position, as AUTO shows it after a paste, as a looping GIF.");
+    AddFieldOptions(*animateCommand, field);
+    CLI::Option* animateCode = animateCommand->add_option("CODE", code, "the field code");
+    animateCommand->add_option("-o,--output", animate.Output, "the GIF to write")->required();
+    animateCommand->add_option("--sheet", animate.Sheet, "sprite sheet (default: the simulator's own)");
+    AddNumberOption(*animateCommand, "--scale", animate.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
+    animateCommand->add_flag("--field-only", animate.FieldOnly,
+                             "only the field with its walls and floor, hidden rows included");
+    animateCommand
+        ->add_option("--hold", animate.HoldSeconds, "seconds the settled position is shown, 0 to 60")
+        ->check(CLI::Range(0.0, 60.0))
+        ->capture_default_str();
+    animateCommand->footer(
+        "Example:\n  morv-cli animate '[ASAAKAAKAAIAAIAAg]' --scale 2 -o chain.gif\n"
+        "Every frame at 60 frames a second from the pasted position until the chain has\n"
+        "settled, then the settled position for --hold seconds, looping for ever. A position\n"
+        "where nothing falls or erases gives a GIF of one frame.");
+
+    SearchOptions search;
+    PairOptions searchSeed;
+    std::string searchPairs, searchSeedText, searchGoal = "chains", searchFormat = "text";
+    search.Jobs = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    CLI::App* searchCommand = app.add_subcommand(
+        "search", "Find the best placements of the coming pairs on a position, every sequence tried.");
+    AddFieldOptions(*searchCommand, field);
+    searchCommand->add_option("CODE", search.Code, "the field code")->required();
+    CLI::Option* pairList = searchCommand->add_option(
+        "--pairs", searchPairs, "the coming pairs, such as \"4 5, 6 6\" (kinds 4 to 8)");
+    CLI::Option* seedOption =
+        searchCommand->add_option("--seed", searchSeedText, "or the pairs this seed deals");
+    pairList->excludes(seedOption);
+    searchCommand->add_option("--colors", searchSeed.Colours, "with --seed: colours in play, 1 to 5")
+        ->check(CLI::Range(1, 5))
+        ->needs(seedOption)
+        ->capture_default_str();
+    searchCommand
+        ->add_option("--order", searchSeed.Order, "with --seed: colour of each colour slot, digits 0 to 4")
+        ->needs(seedOption);
+    CLI::Option* countOption =
+        searchCommand->add_option("--count", searchSeed.Count, "with --seed: how many pairs, 1 to 16")
+            ->check(CLI::Range(1, PlacementSearch::MaxPairs))
+            ->needs(seedOption);
+    seedOption->needs(countOption);
+    searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear or chains=N")
+        ->capture_default_str();
+    searchCommand->add_option("--jobs", search.Jobs, "threads, 1 to 1024 (default: all cores)")
+        ->check(CLI::Range(1, 1024));
+    searchCommand->add_option("--format", searchFormat, "text or jsonl")
+        ->check(CLI::IsMember({"text", "jsonl"}))
+        ->capture_default_str();
+    searchCommand->footer(
+        "Example:\n  morv-cli search '[AQAAIAAKAAKAAg]' --pairs '6 6, 4 5' --goal chains=2\n"
+        "Prints per pair 'PIVOT OTHER column=X rotation=R' and the lines of resolve for it,\n"
+        "then 'total chains=N score=N final=[CODE]'. A goal that no sequence meets prints\n"
+        "'no sequence meets the goal GOAL' and makes the exit status 1.");
 
     // After "--" every word is a code, even one that starts with a dash.
     int parsedCount = argc;
@@ -175,6 +238,29 @@ int main(int argc, char** argv) {
     errno = 0;  // a failed write of a help text is reported with the errno it left
     try {
         app.parse(parsedCount, argv);
+        if (searchCommand->parsed()) {
+            std::string error;
+            if (seedOption->count() > 0) {
+                if (!ParseSeed(searchSeedText, searchSeed.Seed)) {
+                    throw CLI::ValidationError(
+                        "--seed", "must be a whole number from 0 to 4294967295: " + searchSeedText);
+                }
+                if (!CheckOrder(searchSeed, error)) throw CLI::ValidationError("--order", error);
+                search.Pairs = DealtPairs(searchSeed);
+            } else if (pairList->count() > 0) {
+                if (!ParsePairList(searchPairs, search.Pairs, error))
+                    throw CLI::ValidationError("--pairs", error);
+            } else {
+                throw CLI::ValidationError("search", "needs the pairs: --pairs or --seed with --count");
+            }
+            const std::optional<SearchGoal> goal = SearchGoal::Parse(searchGoal);
+            if (!goal) {
+                throw CLI::ValidationError(
+                    "--goal", "takes chains, score, clear or chains=N (N 1 to 100000): " + searchGoal);
+            }
+            search.Goal = *goal;
+            search.Json = searchFormat == "jsonl";
+        }
         if (pairCommand->parsed()) {
             if (!ParseSeed(seedText, pairs.Seed))
                 throw CLI::ValidationError(RangeMessage("--seed", 0, 4294967295));
@@ -188,8 +274,9 @@ int main(int argc, char** argv) {
             }
             words.insert(words.end(), codeWords.begin(), codeWords.end());
             codeWords = std::move(words);
-        } else if (show->parsed() || renderCommand->parsed()) {
-            const size_t codes = codeWords.size() + showCode->count() + renderCode->count();
+        } else if (show->parsed() || renderCommand->parsed() || animateCommand->parsed()) {
+            const size_t codes =
+                codeWords.size() + showCode->count() + renderCode->count() + animateCode->count();
             if (codes != 1) throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
             if (!codeWords.empty()) code = codeWords.front();
         } else if (!codeWords.empty()) {
@@ -233,5 +320,12 @@ int main(int argc, char** argv) {
         if (!sized) return 1;
         return RunRender(*sized, code, render, std::cerr);
     }
+    if (animateCommand->parsed()) {
+        const std::optional<FieldOptions> sized = FieldOfCodeArgument(field, code, std::cerr);
+        if (!sized) return 1;
+        return RunAnimate(*sized, code, animate, std::cerr);
+    }
+
+    if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "config/KeyNameTable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 
@@ -64,12 +65,16 @@ char FoldLetter(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool SameName(std::string_view name, std::string_view text) {
-    if (name.size() != text.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (FoldLetter(name[i]) != FoldLetter(text[i])) return false;
+// Negative, zero or positive as name sorts before, with or after text, A..Z and a..z alike.
+int CompareNames(const char* name, std::string_view text) {
+    for (char c : text) {
+        if (*name == '\0') return -1;
+        const auto a = static_cast<unsigned char>(FoldLetter(*name));
+        const auto b = static_cast<unsigned char>(FoldLetter(c));
+        if (a != b) return a < b ? -1 : 1;
+        ++name;
     }
-    return true;
+    return *name == '\0' ? 0 : 1;
 }
 
 }  // namespace
@@ -80,14 +85,20 @@ void KeyNameTable::Build() {
         int code = run.FirstCode;
         for (const char* name : run.Names) Names[static_cast<size_t>(code++)] = name;
     }
+    for (size_t code = 0; code < ByName.size(); ++code) ByName[code] = static_cast<uint8_t>(code);
+    std::stable_sort(ByName.begin(), ByName.end(),
+                     [&](uint8_t a, uint8_t b) { return CompareNames(Names[a], Names[b]) < 0; });
 }
 
-// Code 0 carries "N/A", so "N/A" finds 0 and the unnamed 255 is never a match: 255 always
-// means "no such name", which the settings loader relies on to fall back to a default.
+// The same as walking the codes upwards from 0 to the first match. Code 0 carries "N/A", so
+// "N/A" finds 0 and the unnamed 255, left out of the order, is never a match: 255 always means
+// "no such name", which the settings loader relies on to fall back to a default.
 int KeyNameTable::Find(std::string_view text) const {
-    for (int code = 0; code < 255; ++code) {
-        const char* name = Names[static_cast<size_t>(code)];
-        if (name != nullptr && SameName(name, text)) return code;
-    }
-    return 255;
+    const auto named = [&](uint8_t code) { return Names[code] != nullptr ? Names[code] : ""; };
+    const auto found =
+        std::lower_bound(ByName.begin(), ByName.end(), text,
+                         [&](uint8_t code, std::string_view t) { return CompareNames(named(code), t) < 0; });
+    if (found == ByName.end() || Names[*found] == nullptr || CompareNames(Names[*found], text) != 0)
+        return 255;
+    return *found;
 }

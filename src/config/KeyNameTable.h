@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 struct KeyNameTable {
@@ -12,4 +13,7 @@ struct KeyNameTable {
     const char* NameOf(int code) const { return Names[static_cast<size_t>(code) & 0xFF]; }
 
     std::array<const char*, 256> Names{};
+    // Codes 0..254 in the order of their names, the case of A..Z aside, the lower code first
+    // among equal names: Build fills it, and Find searches it by halves.
+    std::array<uint8_t, 255> ByName{};
 };

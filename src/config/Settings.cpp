@@ -1,7 +1,11 @@
 #include "config/Settings.h"
 
 #include <cstddef>
+#include <iostream>
+#include <iterator>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "config/SettingsFile.h"
 #include "platform/Platform.h"
@@ -37,6 +41,35 @@ const Binding Bindings[] = {
 // section names match without regard to case, and a file keeps its own spelling of it.
 constexpr const char* BindingReadSection = "KeyConFig";
 constexpr const char* BindingWriteSection = "KeyConfig";
+
+// The keys of the file, in the order in which they are read and written; the bindings follow
+// the last of these in the order of Bindings.
+enum FileKey : size_t {
+    RunsBackgroundKey,
+    ScaleKey,
+    NuboImagePathKey,
+    CellWidthKey,
+    CellHeightKey,
+    FieldWidthKey,
+    FieldHeightKey,
+    GravityKey,
+    ConnectionsKey,
+    ColorsUsedKey,
+    ShowsTopKey,
+    FirstBindingKey,
+};
+
+// Every key of the file, the bindings in bindingSection.
+std::vector<SettingsFile::KeyName> AllKeys(const char* bindingSection) {
+    std::vector<SettingsFile::KeyName> keys = {
+        {"System", "RunsBackground"}, {"System", "Scale"},     {"Image", "NuboImagePath"},
+        {"Image", "CellWidth"},       {"Image", "CellHeight"}, {"Game", "FieldWidth"},
+        {"Game", "FieldHeight"},      {"Game", "Gravity"},     {"Game", "Connections"},
+        {"Game", "ColorsUsed"},       {"Game", "ShowsTop"},
+    };
+    for (const Binding& binding : Bindings) keys.push_back({bindingSection, binding.Key});
+    return keys;
+}
 
 // A value outside [low, high] becomes the default, never the nearest limit.
 void KeepInRange(int32_t& value, int32_t low, int32_t high, int32_t fallback) {
@@ -78,7 +111,6 @@ std::string SettingsPath(const Settings& settings) {
 }
 
 bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platform::MessageSink& messages) {
-    const Settings defaults;
     ResetToDefaults(settings);
 
     // A folder too long for the buffers the path has always been kept in counts as unknown, as
@@ -99,23 +131,30 @@ bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platfo
     // A file that cannot be read gives every key its default, like a missing one.
     SettingsFile file;
     file.Load(SettingsPath(settings));
+    ReadSettings(settings, file);
+    ComputeScreenSize(settings, system);
+    return true;
+}
 
-    settings.RunsBackground =
-        file.ReadInteger("System", "RunsBackground", defaults.RunsBackground ? 1 : 0) != 0;
-    settings.Scale = file.ReadInteger("System", "Scale", defaults.Scale);
-    settings.NuboImagePath = file.ReadText("Image", "NuboImagePath", defaults.NuboImagePath, ImagePathBuffer);
-    settings.CellWidth = file.ReadInteger("Image", "CellWidth", defaults.CellWidth);
-    settings.CellHeight = file.ReadInteger("Image", "CellHeight", defaults.CellHeight);
-    settings.FieldWidth = file.ReadInteger("Game", "FieldWidth", defaults.FieldWidth);
-    settings.FieldHeight = file.ReadInteger("Game", "FieldHeight", defaults.FieldHeight);
-    settings.Gravity = file.ReadInteger("Game", "Gravity", defaults.Gravity);
-    settings.Connections = file.ReadInteger("Game", "Connections", defaults.Connections);
-    settings.ColorsUsed = file.ReadInteger("Game", "ColorsUsed", defaults.ColorsUsed);
-    settings.ShowsTop = file.ReadInteger("Game", "ShowsTop", defaults.ShowsTop ? 1 : 0) != 0;
+void ReadSettings(Settings& settings, const SettingsFile& file) {
+    const Settings defaults;
+    const std::vector<std::optional<std::string_view>> values = file.FindValues(AllKeys(BindingReadSection));
+    const auto integer = [&](FileKey key, int32_t fallback) { return ProfileInteger(values[key], fallback); };
+    settings.RunsBackground = integer(RunsBackgroundKey, defaults.RunsBackground ? 1 : 0) != 0;
+    settings.Scale = integer(ScaleKey, defaults.Scale);
+    settings.NuboImagePath = ProfileText(values[NuboImagePathKey], defaults.NuboImagePath, ImagePathBuffer);
+    settings.CellWidth = integer(CellWidthKey, defaults.CellWidth);
+    settings.CellHeight = integer(CellHeightKey, defaults.CellHeight);
+    settings.FieldWidth = integer(FieldWidthKey, defaults.FieldWidth);
+    settings.FieldHeight = integer(FieldHeightKey, defaults.FieldHeight);
+    settings.Gravity = integer(GravityKey, defaults.Gravity);
+    settings.Connections = integer(ConnectionsKey, defaults.Connections);
+    settings.ColorsUsed = integer(ColorsUsedKey, defaults.ColorsUsed);
+    settings.ShowsTop = integer(ShowsTopKey, defaults.ShowsTop ? 1 : 0) != 0;
 
-    for (const Binding& binding : Bindings) {
-        const std::string text =
-            file.ReadText(BindingReadSection, binding.Key, binding.DefaultName, BindingBuffer);
+    for (size_t i = 0; i < std::size(Bindings); ++i) {
+        const Binding& binding = Bindings[i];
+        const std::string text = ProfileText(values[FirstBindingKey + i], binding.DefaultName, BindingBuffer);
         int code = settings.KeyNames.Find(text);
         if (code == 255) code = settings.KeyNames.Find(binding.DefaultName);
         settings.*binding.Member = code;
@@ -129,34 +168,53 @@ bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platfo
     KeepInRange(settings.Gravity, 0, 1, defaults.Gravity);
     if (settings.Connections < 1) settings.Connections = defaults.Connections;
     KeepInRange(settings.ColorsUsed, 1, 5, defaults.ColorsUsed);
+}
 
-    ComputeScreenSize(settings, system);
-    return true;
+void WriteSettings(const Settings& settings, SettingsFile& file) {
+    const std::vector<SettingsFile::KeyName> keys = AllKeys(BindingWriteSection);
+    std::vector<std::string> texts(keys.size());
+    texts[RunsBackgroundKey] = settings.RunsBackground ? "1" : "0";
+    texts[ScaleKey] = std::to_string(settings.Scale);
+    texts[NuboImagePathKey] = settings.NuboImagePath;
+    texts[CellWidthKey] = std::to_string(settings.CellWidth);
+    texts[CellHeightKey] = std::to_string(settings.CellHeight);
+    texts[FieldWidthKey] = std::to_string(settings.FieldWidth);
+    texts[FieldHeightKey] = std::to_string(settings.FieldHeight);
+    texts[GravityKey] = std::to_string(settings.Gravity);
+    texts[ConnectionsKey] = std::to_string(settings.Connections);
+    texts[ColorsUsedKey] = std::to_string(settings.ColorsUsed);
+    texts[ShowsTopKey] = settings.ShowsTop ? "1" : "0";
+    for (size_t i = 0; i < std::size(Bindings); ++i) {
+        texts[FirstBindingKey + i] = settings.KeyNames.NameOf(settings.*Bindings[i].Member);
+    }
+    std::vector<SettingsFile::KeyValue> values;
+    for (size_t i = 0; i < keys.size(); ++i) values.push_back({keys[i], std::move(texts[i])});
+    file.WriteValues(values);
+}
+
+bool SaveSettings(const Settings& settings, std::ostream& errors) {
+    const std::string path = SettingsPath(settings);
+    if (path.empty()) {
+        errors << "MORV: the settings are not saved: the program's folder is unknown\n";
+        return false;
+    }
+
+    // The file is read again, so that what was changed in it while the program ran stays.
+    // Whatever is there but cannot be read is left alone rather than replaced by our keys.
+    SettingsFile file;
+    std::string reason;
+    bool saved = file.Load(path, &reason) != SettingsFile::LoadResult::Unreadable;
+    if (saved) {
+        WriteSettings(settings, file);
+        saved = file.Save(path, &reason);
+    }
+    if (!saved) errors << "MORV: the settings could not be saved to " << path << ": " << reason << "\n";
+    errors.flush();
+    return saved;
 }
 
 bool SaveSettings(const Settings& settings) {
-    const std::string path = SettingsPath(settings);
-    if (path.empty()) return false;
-
-    // Whatever is there but cannot be read is left alone rather than replaced by our keys.
-    SettingsFile file;
-    if (file.Load(path) == SettingsFile::LoadResult::Unreadable) return false;
-
-    file.Write("System", "RunsBackground", settings.RunsBackground ? "1" : "0");
-    file.Write("System", "Scale", std::to_string(settings.Scale));
-    file.Write("Image", "NuboImagePath", settings.NuboImagePath);
-    file.Write("Image", "CellWidth", std::to_string(settings.CellWidth));
-    file.Write("Image", "CellHeight", std::to_string(settings.CellHeight));
-    file.Write("Game", "FieldWidth", std::to_string(settings.FieldWidth));
-    file.Write("Game", "FieldHeight", std::to_string(settings.FieldHeight));
-    file.Write("Game", "Gravity", std::to_string(settings.Gravity));
-    file.Write("Game", "Connections", std::to_string(settings.Connections));
-    file.Write("Game", "ColorsUsed", std::to_string(settings.ColorsUsed));
-    file.Write("Game", "ShowsTop", settings.ShowsTop ? "1" : "0");
-    for (const Binding& binding : Bindings) {
-        file.Write(BindingWriteSection, binding.Key, settings.KeyNames.NameOf(settings.*binding.Member));
-    }
-    return file.Save(path);
+    return SaveSettings(settings, std::cerr);
 }
 
 void ReleaseSettings(std::unique_ptr<Settings>& settings) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace Platform {
 class SystemInfo;
 class MessageSink;
 }  // namespace Platform
+class SettingsFile;
 
 struct Settings {
     bool RunsBackground = false;
@@ -53,10 +55,18 @@ struct Settings {
 // the message is shown and the record gets every default, with no settings file. A file that
 // cannot be read reads as missing.
 bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platform::MessageSink& messages);
-// Writes all 25 keys, keeping the file's comments and other keys, through a temporary file
-// renamed over it. False when it could not be saved, or when something that cannot be read
-// is in the file's place (it is left alone).
-bool SaveSettings(const Settings& settings);
+// Writes all 25 keys into the file as it stands now, keeping every other byte of it (comments,
+// other keys, what cannot be read), through a temporary file renamed over it; a symbolic link
+// stays a link to the file it names. False when it could not be saved, or when something that
+// cannot be read is in the file's place (it is left alone); errors then gets one line naming
+// the path and the reason.
+bool SaveSettings(const Settings& settings, std::ostream& errors);
+bool SaveSettings(const Settings& settings);  // errors to standard error
+// The 25 keys from file into the record, with the defaults and range rules of the load; the
+// folder, the buffer size and the key name table are left as they are. LoadSettings calls it.
+void ReadSettings(Settings& settings, const SettingsFile& file);
+// The 25 keys of the record into file, in the order of the load. SaveSettings calls it.
+void WriteSettings(const Settings& settings, SettingsFile& file);
 // ScreenWidth and ScreenHeight from the field and cell sizes, each cut to what the desktop can
 // show at Scale; not cut when the desktop's size cannot be read. LoadSettings calls it.
 void ComputeScreenSize(Settings& settings, const Platform::SystemInfo& system);

@@ -1,13 +1,17 @@
-// The settings file as INI text: "[Section]" lines open sections, "Key=Value" lines belong to
-// them, and section and key names match without regard to the case of A..Z. The text is read
-// as UTF-8 (a leading byte-order mark is kept on save) and ends at the first NUL byte.
+// The settings file as INI text, held as the file's own bytes and edited in place: "[Section]"
+// lines open sections, "Key=Value" lines belong to them, and section and key names match
+// without regard to the case of A..Z. Lines end in CR LF, LF or CR. A save changes only the
+// values of the keys written and adds the keys that were missing; every other byte stays as
+// it was, whatever the reader makes of it (a line holding a NUL byte, binary junk, a leading
+// byte-order mark).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SettingsFile {
   public:
@@ -19,14 +23,37 @@ class SettingsFile {
                      // overwritten
     };
 
-    SettingsFile();
-    ~SettingsFile();
-    SettingsFile(const SettingsFile&) = delete;
-    SettingsFile& operator=(const SettingsFile&) = delete;
+    // Replaces what is held by the content of the file at path; anything but Read leaves it
+    // empty. On Unreadable, reason (when given) says why.
+    LoadResult Load(const std::string& path, std::string* reason = nullptr);
+    // Replaces what is held by text, as if a file held it.
+    void SetText(std::string text);
+    // What a save writes.
+    const std::string& Text() const { return Content; }
 
-    // Replaces what is held by the content of the file at path.
-    LoadResult Load(const std::string& path);
+    // How the file reads:
+    // - a line whose first character after blanks (spaces, tabs) is ';' or '#' is a comment;
+    // - "[Name]" opens the section Name (blanks around the name do not count, and anything
+    //   after the ']' is ignored); lines before the first section belong to none;
+    // - "Key=Value" is a key of the section above it, both trimmed of blanks; a value is the
+    //   whole rest of the line;
+    // - a line holding a NUL byte, and any other line, is read as nothing;
+    // - a key given twice reads as its first value; a section given twice is one section.
 
+    // A key of a section, as the file names it.
+    struct KeyName {
+        std::string_view Section;
+        std::string_view Key;
+    };
+    struct KeyValue {
+        KeyName Name;
+        std::string Text;
+    };
+
+    // The first value of each key, found in one pass over the text however many keys are
+    // asked for: views into Text(), valid until the next change, and nothing where the key is
+    // missing.
+    std::vector<std::optional<std::string_view>> FindValues(const std::vector<KeyName>& keys) const;
     // The key's value as an integer (ReadProfileInteger), or fallback when the section or the
     // key is missing or the value is empty.
     int32_t ReadInteger(const char* section, const char* key, int32_t fallback) const;
@@ -35,24 +62,33 @@ class SettingsFile {
     std::string ReadText(const char* section, const char* key, const std::string& fallback,
                          size_t bufferSize) const;
 
-    // Sets one key, creating the section or the key as needed. An existing section or key
-    // keeps its place, its spelling and the comment above it.
-    void Write(const char* section, const char* key, const std::string& text);
+    // Sets each key of a named section to its text, in one pass over the text; of a key named
+    // twice the later text counts. Where the key stands, its value is replaced and everything
+    // else on its line, its spelling and later duplicates stay; a missing key is added after
+    // the last key of its section's first appearance; a missing section is added after the
+    // last section or key of the file, before the comments that end it, with its missing keys
+    // in the order given. Added lines end as the file's first line does (LF in a file without
+    // one). A value is one line: text from its first CR, LF or NUL on is not written.
+    void WriteValues(const std::vector<KeyValue>& values);
+    // One key, as WriteValues sets it.
+    void Write(const char* section, const char* key, std::string_view text);
 
-    // Writes everything held (the keys set, and every comment and key of the loaded file) to
-    // a temporary file beside path and renames it over path, so that an interrupted save
-    // leaves the old file whole. False when nothing could be written.
-    bool Save(const std::string& path) const;
+    // Writes Text() over the file at path, atomically (ReplaceFileContent). False, with
+    // reason when given, when it could not be saved; the file is then as it was.
+    bool Save(const std::string& path, std::string* reason = nullptr) const;
 
   private:
-    struct Store;
-    std::unique_ptr<Store> Data;
+    std::string Content;
 };
 
 // How a value reads as an integer: blanks, an optional sign and decimal digits; anything
 // after the digits is ignored and a text with no digits reads as 0 ("12px" is 12, "abc" and
 // "0x10" are 0). Values beyond the 32-bit range stay at its nearest end.
 int32_t ReadProfileInteger(std::string_view text);
+// A value found by SettingsFile::FindValues as an integer, as SettingsFile::ReadInteger reads it.
+int32_t ProfileInteger(std::optional<std::string_view> value, int32_t fallback);
+// A value found by SettingsFile::FindValues as text, as SettingsFile::ReadText reads it.
+std::string ProfileText(std::optional<std::string_view> value, std::string_view fallback, size_t bufferSize);
 
 // The longest start of text that fits in characters wide characters: a UTF-8 sequence
 // outside the basic plane counts two, any other sequence one, and a byte that starts no valid

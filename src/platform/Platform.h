@@ -50,8 +50,9 @@ class MessageSink {
     virtual void ShowError(const std::string& text) = 0;
 };
 
-// The frame loop's millisecond clock (32-bit, wrapping) and its sleep. Only the frame loop
-// reads it; game logic counts frames.
+// The system's millisecond tick count and a sleep. The count is the time since the system
+// started, in 32 bits that wrap after 49.7 days; it seeds the game once and paces the frame
+// loop, and nothing else reads it: game logic counts frames.
 class Clock {
   public:
     virtual ~Clock() = default;

@@ -22,9 +22,8 @@ size_t FirstSlot(int8_t column, int8_t row, int bits) {
 // The slot of ChangeIndex that holds the change for (column, row), or the free slot where
 // it belongs.
 uint32_t& SlotFor(HistoryNode& node, int8_t column, int8_t row) {
-    const size_t mask = node.ChangeIndex.size() - 1;
-    const int bits = std::countr_zero(node.ChangeIndex.size());
-    for (size_t slot = FirstSlot(column, row, bits);; slot = (slot + 1) & mask) {
+    const size_t mask = (size_t{1} << node.IndexBits) - 1;
+    for (size_t slot = FirstSlot(column, row, node.IndexBits);; slot = (slot + 1) & mask) {
         uint32_t& entry = node.ChangeIndex[slot];
         if (entry == 0) return entry;
         const CellChange& logged = node.Changes[entry - 1];
@@ -32,11 +31,24 @@ uint32_t& SlotFor(HistoryNode& node, int8_t column, int8_t row) {
     }
 }
 
-void BuildIndex(HistoryNode& node, size_t slots) {
-    node.ChangeIndex.assign(slots, 0);
+// An index of 2^bits slots over every change the node holds.
+void BuildIndex(HistoryNode& node, int bits) {
+    node.ChangeIndex = std::make_unique<uint32_t[]>(size_t{1} << bits);  // zeroed: every slot free
+    node.IndexBits = static_cast<uint8_t>(bits);
     for (size_t i = 0; i < node.Changes.size(); ++i) {
         SlotFor(node, node.Changes[i].Column, node.Changes[i].Row) = static_cast<uint32_t>(i + 1);
     }
+}
+
+// Four slots per change, rounded up to a power of two: the table is rebuilt twice as large
+// once the changes fill half its slots, so a node can at least double before that.
+int IndexBitsFor(size_t changes) {
+    return std::countr_zero(4 * std::bit_ceil(changes));
+}
+
+void DropIndex(HistoryNode& node) {
+    node.ChangeIndex.reset();
+    node.IndexBits = 0;
 }
 
 // The kind a change restores: a recorded byte outside the nine kinds restores as Empty.
@@ -94,6 +106,7 @@ void History::OpenNode() {
 
     auto node = std::make_unique<HistoryNode>();
     node->Previous = Current;
+    LeaveCurrent();
     if (Current->Next) {
         FreeChain(*Current->Next);
         Current->Next.reset();
@@ -110,7 +123,10 @@ void History::LogChange(HistoryNode& node, const CellChange& change) {
         FreeChain(*node.Next);
         node.Next.reset();
     }
-    if (!node.ChangeIndex.empty()) {
+    // A node left and made current again by UNDO or REDO comes back without its index.
+    if (!node.ChangeIndex && node.Changes.size() > IndexThreshold)
+        BuildIndex(node, IndexBitsFor(node.Changes.size()));
+    if (node.ChangeIndex) {
         uint32_t& entry = SlotFor(node, change.Column, change.Row);
         if (entry != 0) {
             node.Changes[entry - 1].NewKind = change.NewKind;
@@ -118,7 +134,7 @@ void History::LogChange(HistoryNode& node, const CellChange& change) {
         }
         node.Changes.push_back(change);
         entry = static_cast<uint32_t>(node.Changes.size());
-        if (2 * node.Changes.size() > node.ChangeIndex.size()) BuildIndex(node, 2 * node.ChangeIndex.size());
+        if (2 * node.Changes.size() > (size_t{1} << node.IndexBits)) BuildIndex(node, node.IndexBits + 1);
         return;
     }
 
@@ -129,7 +145,7 @@ void History::LogChange(HistoryNode& node, const CellChange& change) {
         }
     }
     node.Changes.push_back(change);
-    if (node.Changes.size() > IndexThreshold) BuildIndex(node, 4 * std::bit_ceil(node.Changes.size()));
+    if (node.Changes.size() > IndexThreshold) BuildIndex(node, IndexBitsFor(node.Changes.size()));
 }
 
 void History::Undo(HistoryNode& node, Field& field) {
@@ -177,7 +193,7 @@ void History::Redo(HistoryNode& node, Field& field) {
 
 void History::FreeChain(HistoryNode& node) {
     std::vector<CellChange>().swap(node.Changes);
-    std::vector<uint32_t>().swap(node.ChangeIndex);
+    DropIndex(node);
     node.Colours.reset();
     // ~HistoryNode unlinks iteratively, so this frees any length of chain.
     node.Next.reset();
@@ -186,15 +202,23 @@ void History::FreeChain(HistoryNode& node) {
 bool History::StepBack(Field& field) {
     if (!CanUndo()) return false;
     Undo(*Current, field);
+    LeaveCurrent();
     Current = Current->Previous;
     return true;
 }
 
 bool History::StepForward(Field& field) {
     if (!CanRedo()) return false;
+    LeaveCurrent();
     Current = Current->Next.get();
     Redo(*Current, field);
     return true;
+}
+
+void History::LeaveCurrent() {
+    DropIndex(*Current);
+    // A no-op when there is nothing spare, as after an undo and redo of the same node.
+    Current->Changes.shrink_to_fit();
 }
 
 void WriteCell(Field& field, int32_t column, int32_t row, const Cell& source, History* history) {

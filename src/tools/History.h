@@ -34,16 +34,19 @@ struct HistoryNode {
     int32_t ScoreDelta = 0;
     int8_t PairsDrawn = 0;
     bool SourceReplaced = false;
+    uint8_t IndexBits = 0;            // ChangeIndex has 2^IndexBits slots; 0 while it has none
     std::vector<CellChange> Changes;  // at most one entry per cell, in order of first write
     std::unique_ptr<ColourChange> Colours;
     std::unique_ptr<HistoryNode> Next;
     HistoryNode* Previous = nullptr;
 
-    // Position (column, row) -> index in Changes, built once a node grows past a few
-    // entries so that a full-field reset stays linear: an open-addressed table whose slots
-    // hold an index into Changes plus one (0 is a free slot); its size is a power of two and
-    // at least twice the number of changes. Empty while the node is small.
-    std::vector<uint32_t> ChangeIndex;
+    // Position (column, row) -> index in Changes, so that a full-field reset stays linear:
+    // an open-addressed table whose slots hold an index into Changes plus one (0 is a free
+    // slot), at least twice as many slots as changes. Only writes need it, so only the
+    // current node has one, and only once it holds more than a few changes; a node that
+    // stops being current gives it up, with the spare capacity of Changes, and builds it
+    // again if it is written into after an undo or a redo.
+    std::unique_ptr<uint32_t[]> ChangeIndex;
 };
 
 class History {
@@ -68,6 +71,10 @@ class History {
 
     HistoryNode* Current = nullptr;  // never null
     std::unique_ptr<HistoryNode> Root;
+
+  private:
+    // Called before Current moves to another node: what only writes need is freed.
+    void LeaveCurrent();
 };
 
 // The recorded cell write: cell (column, row) takes source.Kind; its FallOffset, Links,

@@ -102,14 +102,23 @@ TEST(KeyNameTable, FindsWholeNamesIgnoringTheCaseOfLettersOnly) {
         const char* Text;
         int Code;
     } cases[] = {
-        {"VK_UP", 0x26},   {"vk_up", 0x26},   {"Vk_uP", 0x26},    {"vk_space", 0x20},
+        {"VK_UP", 0x26},
+        {"vk_up", 0x26},
+        {"Vk_uP", 0x26},
+        {"vk_space", 0x20},
         {"VK_U", 0x55},  // a whole name, although also the start of VK_UP
         {"N/A", 0},      // the lowest code carrying it, never 7 or 255
-        {"n/a", 0},        {"", 255},         {"VK_UP ", 255},    {" VK_UP", 255},
-        {"VK_UPX", 255},   {"VK_", 255},      {"VK_HANGUL", 255},  // the second name of 0x15, which the table
-                                                                   // leaves out
-        {"VK_HANJA", 255},                                         // likewise for 0x19
-        {"SPACE", 255},    {"VK\x7FUP", 255},  // '_' and DEL differ only in the bit that folds letters
+        {"n/a", 0},
+        {"", 255},
+        {"VK_UP ", 255},
+        {" VK_UP", 255},
+        {"VK_UPX", 255},
+        {"VK_", 255},
+        {"VK_HANGUL", 255},  // the second name of 0x15, which the table
+                             // leaves out
+        {"VK_HANJA", 255},   // likewise for 0x19
+        {"SPACE", 255},
+        {"VK\x7FUP", 255},  // '_' and DEL differ only in the bit that folds letters
     };
     const KeyNameTable table = BuiltTable();
     for (const auto& c : cases) EXPECT_EQ(table.Find(c.Text), c.Code) << '"' << c.Text << '"';

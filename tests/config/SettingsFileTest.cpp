@@ -126,4 +126,59 @@ TEST(SettingsFile, ReadsSectionsAndKeysInAnyCaseAndTheFirstOfTwiceGivenKeys) {
     EXPECT_EQ(file.ReadText("Game", "Missing", "fallback", 5), "fall");
 }
 
+// The text after the writes of WriteSettings' kind: keys set where they stand, missing ones
+// added, every other byte kept.
+TEST(SettingsFile, EditsTheFilesOwnLinesAndKeepsEveryOtherByte) {
+    const std::string nul(1, '\0');
+    const struct {
+        const char* What;
+        std::string Before;
+        std::string After;
+    } cases[] = {
+        {"an empty file", "", "[System]\nScale=4\n[Game]\nFieldWidth=7\nGravity=0\n"},
+        {"CR LF throughout, the added lines too, before the closing comments",
+         "[System]\r\nScale=3\r\n; mine\r\n",
+         "[System]\r\nScale=4\r\n[Game]\r\nFieldWidth=7\r\nGravity=0\r\n; mine\r\n"},
+        {"CR alone", "[Game]\rGravity=1\r", "[Game]\rGravity=0\rFieldWidth=7\r[System]\rScale=4\r"},
+        {"a last line cut short ends before the added lines", "[System]\r\nScale=3\r\n[Game]\r\nFieldW",
+         "[System]\r\nScale=4\r\n[Game]\r\nFieldWidth=7\r\nGravity=0\r\nFieldW"},
+        {"a last key without a line end", "[Game]\nGravity=1",
+         "[Game]\nGravity=0\nFieldWidth=7\n[System]\nScale=4\n"},
+        {"the first of duplicates is set, the others stay",
+         "[Game]\nfieldwidth = 8  \nFieldWidth=9\n[game]\nGravity=1\nGravity=1\n",
+         "[Game]\nfieldwidth = 7  \nFieldWidth=9\n[game]\nGravity=0\nGravity=1\n[System]\nScale=4\n"},
+        {"a missing key goes into the section's first appearance",
+         "[System]\nRunsBackground=1\n; about the game\n[Game]\n[Other]\nA=1\n[GAME]\nGravity=1\n",
+         "[System]\nRunsBackground=1\nScale=4\n; about the game\n[Game]\nFieldWidth=7\n[Other]\nA=1\n"
+         "[GAME]\nGravity=0\n"},
+        {"a NUL line is kept and read as nothing, so Gravity lies in System",
+         "[System]\nScale=3 " + nul + "\n; a" + nul + "b\n[Game" + nul + "]\nGravity=1\n",
+         "[System]\nScale=3 " + nul + "\n; a" + nul + "b\n[Game" + nul +
+             "]\nGravity=1\nScale=4\n[Game]\nFieldWidth=7\nGravity=0\n"},
+        {"a byte-order mark and a section on the same line", "\xEF\xBB\xBF[System]\nScale=3\n",
+         "\xEF\xBB\xBF[System]\nScale=4\n[Game]\nFieldWidth=7\nGravity=0\n"},
+        {"junk that is no line of the reader's", "\x01\xFF[Sys\ntem]\n=5\n[System\nScale 3\n",
+         "\x01\xFF[Sys\ntem]\n=5\n[System\nScale 3\n[System]\nScale=4\n[Game]\nFieldWidth=7\nGravity=0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SettingsFile file;
+        file.SetText(c.Before);
+        file.WriteValues(
+            {{{"System", "Scale"}, "4"}, {{"Game", "FieldWidth"}, "7"}, {{"Game", "Gravity"}, "0"}});
+        EXPECT_EQ(file.Text(), c.After);
+    }
+}
+
+TEST(SettingsFile, ReadsWhatItWroteAndAValueIsOneLine) {
+    SettingsFile file;
+    file.SetText("[Image]\r\nNuboImagePath=old.bmp\r\n");
+    file.Write("Image", "NuboImagePath", std::string("new.bmp\r\n[System]\r\nScale=9\0", 28));
+    EXPECT_EQ(file.Text(), "[Image]\r\nNuboImagePath=new.bmp\r\n");
+    EXPECT_EQ(file.ReadText("Image", "NuboImagePath", "", 260), "new.bmp");
+    file.WriteValues({{{"Game", "Gravity"}, "1"}, {{"game", "gravity"}, "0"}});
+    EXPECT_EQ(file.ReadInteger("Game", "Gravity", 5), 0) << "of a key named twice the later text counts";
+    EXPECT_EQ(file.Text().find("=1"), std::string::npos) << file.Text();
+}
+
 }  // namespace

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -377,13 +386,191 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenToFailsTheSaveOnly) {
     EXPECT_FALSE(SaveSettings(Record));
 }
 
-TEST_F(SettingsTest, ASaveThatCannotBeCompletedLeavesTheOldFileWhole) {
+// Everything in the folder, links as links: the name, what it is and what it holds.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        const std::string name = path.lexically_relative(folder).string();
+        const auto type = std::filesystem::symlink_status(path).type();
+        if (type == std::filesystem::file_type::symlink) {
+            entries[name] = "link to " + std::filesystem::read_symlink(path).string();
+        } else if (type == std::filesystem::file_type::regular) {
+            std::ifstream in(path, std::ios::binary);
+            entries[name] = "file " + std::string{std::istreambuf_iterator<char>(in), {}};
+        } else {
+            entries[name] = "other";
+        }
+    }
+    return entries;
+}
+
+TEST_F(SettingsTest, AFailedSaveSaysWhereAndWhyAndChangesNothing) {
+    const std::string old = "; mine\n[System]\nScale=3\n";
+    const auto linkTo = [](const std::string& target) {
+        return [target](const std::filesystem::path& folder) {
+            std::filesystem::create_symlink(target, folder / "Setting.ini");
+        };
+    };
+    const struct {
+        const char* What;
+        std::function<void(const std::filesystem::path&)> Make;
+        const char* Reason;
+        bool StopsRoot;
+    } cases[] = {
+        {"a folder that cannot be written to",
+         [&](const std::filesystem::path& folder) {
+             std::ofstream(folder / "Setting.ini") << old;
+             std::filesystem::permissions(
+                 folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         },
+         "Permission denied", false},
+        {"a link into a missing folder", linkTo("gone/Setting.ini"), "No such file or directory", true},
+        {"a folder where the file should be",
+         [](const std::filesystem::path& folder) {
+             std::filesystem::create_directory(folder / "Setting.ini");
+         },
+         "not a regular file", true},
+        {"a link to a device", linkTo("/dev/full"), "not a regular file", true},
+        {"a loop of links", linkTo("Setting.ini"), "Too many levels of symbolic links", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder folder;
+        c.Make(folder.Path);
+        if (!c.StopsRoot && geteuid() == 0) {
+            std::filesystem::permissions(folder.Path, std::filesystem::perms::owner_all);
+            continue;  // root writes into any folder
+        }
+        System.Folder = folder.WithSeparator();
+        ASSERT_TRUE(Load());
+        Record.Scale = 5;
+        const auto before = Snapshot(folder.Path);
+        std::ostringstream errors;
+        EXPECT_FALSE(SaveSettings(Record, errors));
+        EXPECT_EQ(Snapshot(folder.Path), before);
+        EXPECT_NE(errors.str().find(SettingsPath(Record)), std::string::npos) << errors.str();
+        EXPECT_NE(errors.str().find(c.Reason), std::string::npos) << errors.str();
+        std::filesystem::permissions(folder.Path, std::filesystem::perms::owner_all);
+    }
+}
+
+// A full disk, as the limit on a file's size gives it: the writes fail, whatever the rights.
+TEST_F(SettingsTest, ASaveOntoAFullDiskLeavesTheOldFileWhole) {
     const std::string old = "; mine\n[System]\nScale=3\n";
     ASSERT_TRUE(LoadFrom(old));
-    std::filesystem::create_directory(Folder.Path / "Setting.ini.tmp");  // the new file cannot be made
-    Record.Scale = 4;
-    EXPECT_FALSE(SaveSettings(Record));
-    EXPECT_EQ(Folder.Read("Setting.ini"), old);
+    Record.Scale = 5;
+    const auto before = Snapshot(Folder.Path);
+    const auto saveOntoFullDisk = [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::ostringstream errors;
+        const bool saved = SaveSettings(Record, errors);
+        const bool reported = errors.str().find("File too large") != std::string::npos;
+        std::_Exit(!saved && reported && Snapshot(Folder.Path) == before ? 0 : 1);
+    };
+    EXPECT_EXIT(saveOntoFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+// A link planted where a temporary file might go is never followed, and a link to the settings
+// file stays a link: the file it names is replaced in its own folder.
+TEST_F(SettingsTest, LinksAreNeverOverwrittenAndALinkedFileIsSavedWhereItLies) {
+    Folder.Write("victim", "precious");
+    std::filesystem::create_symlink("victim", Folder.Path / "Setting.ini.tmp");
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(SaveSettings(Record));
+    EXPECT_EQ(Folder.Read("victim"), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder.Path / "Setting.ini.tmp"));
+    EXPECT_TRUE(Saved("Scale=2"));
+    EXPECT_EQ(Snapshot(Folder.Path).size(), 3u) << "no temporary file left";
+
+    const struct {
+        const char* What;
+        std::vector<std::pair<std::string, std::string>> Links;  // name, target
+    } cases[] = {
+        {"a link by a relative path", {{"Setting.ini", "real/mine.ini"}}},
+        {"a chain of links", {{"Setting.ini", "hop.ini"}, {"hop.ini", "real/mine.ini"}}},
+        {"a link by the full path", {{"Setting.ini", "FULL/real/mine.ini"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TempFolder folder;
+        std::filesystem::create_directory(folder.Path / "real");
+        folder.Write("real/mine.ini", "; mine\n[System]\nScale=3\n");
+        std::filesystem::permissions(folder.Path / "real/mine.ini", std::filesystem::perms(0640));
+        for (const auto& [name, target] : c.Links) {
+            const std::string to =
+                target.rfind("FULL/", 0) == 0 ? (folder.Path / target.substr(5)).string() : target;
+            std::filesystem::create_symlink(to, folder.Path / name);
+        }
+        System.Folder = folder.WithSeparator();
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(Record.Scale, 3);
+        Record.Scale = 5;
+        auto expected = Snapshot(folder.Path);
+        ASSERT_TRUE(SaveSettings(Record));
+        const auto after = Snapshot(folder.Path);
+        ASSERT_EQ(after.size(), expected.size()) << "no temporary file left";
+        EXPECT_EQ(after.at("Setting.ini"), expected.at("Setting.ini"));
+        EXPECT_EQ(after.at("real/mine.ini").rfind("file ; mine\n[System]\nScale=5\nRunsBackground=0\n", 0),
+                  0u)
+            << after.at("real/mine.ini");
+        EXPECT_EQ(std::filesystem::status(folder.Path / "real/mine.ini").permissions(),
+                  std::filesystem::perms(0640));
+    }
+}
+
+TEST_F(SettingsTest, ALinkToAMissingFileCreatesItWithTheUsualPermissions) {
+    std::filesystem::create_directory(Folder.Path / "real");
+    std::filesystem::create_symlink("real/new.ini", Folder.Path / "Setting.ini");
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(SaveSettings(Record));
+    umask(mask);
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder.Path / "Setting.ini"));
+    EXPECT_TRUE(Saved("Scale=2"));
+    EXPECT_EQ(std::filesystem::status(Folder.Path / "real/new.ini").permissions(),
+              std::filesystem::perms(0644));
+}
+
+// The settings file of a damaged or foreign text: what the reader takes is read, and the save
+// keeps the rest as it was.
+TEST_F(SettingsTest, TextAfterANulByteIsReadAndKept) {
+    const std::string nul(1, '\0');
+    const std::string before =
+        "[System]\nScale=3\n; note " + nul + " x\n[User]\nMyKey=precious\n[Game]\nFieldWidth=8\n";
+    ASSERT_TRUE(LoadFrom(before));
+    EXPECT_EQ(Record.Scale, 3);
+    EXPECT_EQ(Record.FieldWidth, 8);
+    ASSERT_TRUE(SaveSettings(Record));
+    EXPECT_EQ(
+        Folder.Read("Setting.ini"),
+        "[System]\nScale=3\nRunsBackground=0\n; note " + nul +
+            " x\n[User]\nMyKey=precious\n[Game]\nFieldWidth=8\nFieldHeight=12\nGravity=1\nConnections=4\n"
+            "ColorsUsed=4\nShowsTop=0\n[Image]\nNuboImagePath=Image\\NuboDefault.bmp\nCellWidth=16\n"
+            "CellHeight=16\n[KeyConfig]\nUp=VK_UP\nDown=VK_DOWN\nLeft=VK_LEFT\nRight=VK_RIGHT\n"
+            "RotateL=VK_Z\nRotateR=VK_X\nStart=VK_S\nReset=VK_R\nStep=VK_D\nAuto=VK_A\nUndo=VK_B\n"
+            "Redo=VK_F\nCopy=VK_F1\nPaste=VK_F2\n");
+}
+
+TEST_F(SettingsTest, AMegabyteOfRandomBytesIsKeptWhole) {
+    std::mt19937 random(8);
+    std::string garbage(1 << 20, '\0');
+    for (char& c : garbage) c = static_cast<char>(random());
+    ASSERT_TRUE(LoadFrom(garbage));
+    ASSERT_TRUE(SaveSettings(Record));
+    const std::string after = Folder.Read("Setting.ini");
+    EXPECT_GT(after.size(), garbage.size());
+    EXPECT_LT(after.size(), garbage.size() + 1000) << "only the keys are added";
+    size_t at = 0;  // the old bytes stand in the new file in their order
+    for (char c : garbage) {
+        at = after.find(c, at);
+        ASSERT_NE(at, std::string::npos);
+        ++at;
+    }
 }
 
 TEST_F(SettingsTest, BinaryGarbageReadsAsDefaultsAndValuesInRange) {

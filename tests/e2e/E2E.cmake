@@ -18,12 +18,20 @@ if(TARGET morv AND TARGET morv_images AND X11_FOUND AND NOT WIN32)
   endforeach()
 endif()
 
-# The program without a window: a missing sprite sheet is reported on standard error under
-# the headless driver, the settings are still written, and the exit code is 0.
+# The program without a window: a missing sprite sheet, or a FIFO in its place, is reported
+# on standard error under the headless driver, the settings are still written, and the exit
+# code is 0.
 if(TARGET morv AND NOT WIN32)
   add_test(NAME e2e_headless_missing_sheet
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/missing-sheet.sh $<TARGET_FILE:morv>)
   set_tests_properties(e2e_headless_missing_sheet PROPERTIES LABELS e2e TIMEOUT 60)
+endif()
+
+# The program where no display answers: the window cannot be created, so exit code 1 and
+# the message on standard error, instead of SDL's invisible fallback driver.
+if(TARGET morv AND NOT WIN32)
+  add_test(NAME e2e_no_display COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no-display.sh $<TARGET_FILE:morv>)
+  set_tests_properties(e2e_no_display PROPERTIES LABELS e2e TIMEOUT 60)
 endif()
 
 # Installing into a fresh folder, and starting the installed program through its link.

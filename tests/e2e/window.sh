@@ -16,7 +16,7 @@ checker=$5
 keep_shots=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in xvfb-run xdotool xclip import convert; do
+for tool in xvfb-run xdotool xclip xprop import convert; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     # ./test.sh installs them; under CI a missing tool is a failure, not a skip.
     if [ -n "${CI:-}" ]; then
@@ -38,6 +38,12 @@ if [ -z "${MORV_E2E_UNDER_XVFB:-}" ]; then
     env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
 fi
 unset SDL_VIDEODRIVER
+# The server is up once xvfb-run starts us, but the program must not meet it before it takes
+# clients: a start that finds no display ends at once with "window cannot be created".
+for _ in $(seq 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 # Under the sanitizers: what the system's D-Bus library keeps to the end is not ours.
 export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -152,6 +158,7 @@ case "$case_name" in
     rm -f "$work/Setting.ini"
     start
     [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
+    xprop -notype -id "$window" 32c _NET_WM_ICON | grep -q '= 48, 48, ' || fail "the window has no 48 x 48 icon"
     shot empty
     cells empty "${empty_field_cells[@]}"
     # A narrower window shows the left part of the same picture, unscaled.

@@ -3,11 +3,13 @@
 // screen looks for it, and the files the generator writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,13 +73,12 @@ struct SheetCell {
     }
 };
 
-int MaxChannelDifference(uint32_t a, uint32_t b) {
-    int d = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        d = std::max(
-            d, std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)));
-    }
-    return d;
+// The place of a colour among the body shades of a piece colour, darkest first; -1 when it
+// is none of them.
+int ShadeStep(int32_t colour, uint32_t pixel) {
+    const Art::SpritePalette shades = Art::ShadesOf(Art::ColourStyles()[static_cast<size_t>(colour)]).Body;
+    const auto found = std::find(shades.begin(), shades.end(), pixel);
+    return found == shades.end() ? -1 : static_cast<int>(found - shades.begin());
 }
 
 std::string Label(CellSize size) {
@@ -113,6 +114,18 @@ TEST(SheetArtTest, EverySpriteOfTheLayoutIsDrawnAndTheRestIsClear) {
         const Surface sheet = Art::DrawSheet(tiny.Width, tiny.Height);
         EXPECT_EQ(sheet.Width, 7 * tiny.Width) << Label(tiny);
         EXPECT_EQ(sheet.Height, 22 * tiny.Height) << Label(tiny);
+    }
+}
+
+TEST(SheetArtTest, TheSheetKeepsToAPaletteThatAGifHoldsExactly) {
+    // 255 colours and the transparent index of an animation frame; the black that the mask
+    // gives the transparent pixels counts too.
+    for (const CellSize size : {CellSize{16, 16}, CellSize{15, 12}, CellSize{32, 32}}) {
+        const Surface sheet = Art::DrawSheet(size.Width, size.Height);
+        std::set<uint32_t> colours{Black};
+        for (const uint32_t pixel : sheet.Pixels)
+            if (Opaque(pixel)) colours.insert(pixel);
+        EXPECT_LE(colours.size(), 255u) << Label(size);
     }
 }
 
@@ -157,7 +170,11 @@ TEST(SheetArtTest, LinkedNeighboursMeetWithoutASeamAndLooseSidesAreRound) {
                                 << (across ? " side by side" : " stacked") << " at " << i;
                             if (!Opaque(one)) continue;
                             ++shared;
-                            EXPECT_LE(MaxChannelDifference(one, other), 24)
+                            // The light falls in bands, so the two sides are the same shade
+                            // or neighbouring shades of the piece's ramp.
+                            EXPECT_GE(ShadeStep(colour, one), 0)
+                                << "colour " << colour << " pixel " << std::hex << one;
+                            EXPECT_LE(std::abs(ShadeStep(colour, one) - ShadeStep(colour, other)), 1)
                                 << "colour " << colour << " links " << a << " and " << b << " at " << i;
                         }
                         EXPECT_GE(shared, (across ? h : w) / 2) << "the neck is wide";

@@ -2,6 +2,7 @@
 // headless video driver.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <array>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "shell/sdl/SdlClock.h"
 #include "shell/sdl/SdlKeySource.h"
 #include "shell/sdl/SdlSystemInfo.h"
+#include "shell/sdl/SdlVideoDriver.h"
 
 namespace {
 
@@ -80,18 +82,64 @@ TEST_F(SdlAdaptersVideoTest, ClipboardCarriesTextAndEmptyTextIsNoText) {
     EXPECT_EQ(text, "unchanged");
 }
 
-TEST(SdlAdaptersTest, ProgramFolderEndsWithItsSeparatorAndTheDesktopHasASize) {
+TEST(SdlAdaptersTest, ProgramFolderEndsWithItsSeparator) {
     SdlSystemInfo system;
     std::string folder;
     ASSERT_TRUE(system.ProgramFolder(folder));
     EXPECT_EQ(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::exists(folder + "SdlAdaptersTest"));
+}
+
+TEST(SdlAdaptersTest, TheDesktopSizeComesOnlyThroughTheProgramsOwnVideoStart) {
+    SdlSystemInfo system;
     int32_t width = 0;
     int32_t height = 0;
-    ASSERT_TRUE(system.DesktopSize(width, height)) << "without SDL_Init beforehand";
+    EXPECT_FALSE(system.DesktopSize(width, height)) << "no second start of the video subsystem";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_TRUE(system.DesktopSize(width, height));
     EXPECT_GT(width, 0);
     EXPECT_GT(height, 0);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the question leaves the video subsystem as it was";
+    SDL_Quit();
+}
+
+TEST(SdlAdaptersTest, OnlyADriverThatShowsWindowsOrOneAskedForCounts) {
+    struct Case {
+        const char* Current;
+        const char* Requested;
+        bool Counts;
+    };
+    const Case cases[] = {
+        {"x11", nullptr, true},
+        {"wayland", "", true},
+        {"x11", "wayland,x11", true},
+        {"dummy", "dummy", true},
+        {"dummy", "x11,DUMMY", true},
+        {"offscreen", nullptr, false},  // SDL's fallback where no display answers
+        {"offscreen", "offscreen", false},
+        {"dummy", nullptr, false},
+        {"evdev", nullptr, false},
+        {"x11", "wayland", false},  // not the one asked for
+        {"x11", "x1", false},
+        {nullptr, nullptr, false},
+        {"", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VideoDriverShowsWindows(c.Current, c.Requested), c.Counts)
+            << (c.Current ? c.Current : "(none)") << " asked " << (c.Requested ? c.Requested : "(nothing)");
+    }
+}
+
+TEST(SdlAdaptersTest, TheClockCountsFromTheSystemsStartNotTheProgramsOrSdls) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SdlClock clock;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto system = static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                              static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    const uint32_t ticks = clock.Milliseconds();
+    EXPECT_LT(ticks - system, 1000u) << "ticks " << ticks << ", system " << system;
+    SDL_Quit();
 }
 
 TEST(SdlAdaptersTest, ClockSleepsInMilliseconds) {

@@ -3,12 +3,15 @@
 // when the test has seen enough frames.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <regex>
 
+#include "field/Field.h"
 #include "shell/sdl/SdlApp.h"
 #include "support/BmpBytes.h"
 #include "support/Fakes.h"
@@ -17,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t Cell = 16;
+constexpr int32_t CellPixels = 16;
 
 struct SdlAppTest : ::testing::Test {
     SdlAppTest() {
@@ -31,7 +34,9 @@ struct SdlAppTest : ::testing::Test {
     }
 
     void WriteSheet(const std::string& content) const { program.Write("Image/NuboDefault.bmp", content); }
-    void WriteGoodSheet() const { WriteSheet(BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, Cell, Cell))); }
+    void WriteGoodSheet() const {
+        WriteSheet(BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, CellPixels, CellPixels)));
+    }
 
     // Runs the program until `frames` frames have run, then closes it as the user would.
     int RunFrames(uint64_t frames) {
@@ -48,7 +53,8 @@ struct SdlAppTest : ::testing::Test {
         framesRun = app.FramesRun();
         return code;
     }
-    virtual void OnFirstFrame(SdlApp& app) {
+    void OnFirstFrame(SdlApp& app) {
+        if (OnFirst) OnFirst(app);
         int w = 0, h = 0;
         SDL_GetWindowSize(app.WindowHandle(), &w, &h);
         windowSize = {w, h};
@@ -68,6 +74,7 @@ struct SdlAppTest : ::testing::Test {
     std::pair<int, int> windowSize, minimumSize, maximumSize;
     std::string title;
     Surface picture;
+    std::function<void(SdlApp&)> OnFirst;  // more to see in the first frame
 };
 
 int CountMatches(const std::string& text, const std::string& pattern) {
@@ -86,12 +93,13 @@ TEST_F(SdlAppTest, RunsHeadlessOpensTheWindowFromTheSettingsAndSavesThemOnClose)
     EXPECT_EQ(title, "MORV ver.0.65");
     EXPECT_EQ(windowSize, std::make_pair(640, 480));
     EXPECT_EQ(maximumSize, std::make_pair(640, 480));
-    EXPECT_EQ(minimumSize, std::make_pair((6 + 4) * Cell * 2, 480)) << "the field and its walls stay in view";
+    EXPECT_EQ(minimumSize, std::make_pair((6 + 4) * CellPixels * 2, 480))
+        << "the field and its walls stay in view";
 
     // The first frame shows the tiled background where nothing else is drawn: the
     // bottom-right corner of the buffer is background tile (5, 0), pixel (15, 15).
     ASSERT_EQ(picture.Width, 320);
-    EXPECT_EQ(picture.At(319, 239), TestSheet::KeyedColour(5 * Cell + 15, 15, Cell, Cell));
+    EXPECT_EQ(picture.At(319, 239), TestSheet::KeyedColour(5 * CellPixels + 15, 15, CellPixels, CellPixels));
 
     const std::string saved = program.Read("Setting.ini");
     EXPECT_EQ(CountMatches(saved, R"(\n?\[(System|Image|Game|KeyConfig)\]\n)"), 4) << saved;
@@ -112,27 +120,53 @@ TEST_F(SdlAppTest, FindsItsSheetBesideTheProgramWhenStartedFromAnotherFolder) {
 }
 
 TEST_F(SdlAppTest, ASheetThatCannotBeReadIsReportedWithItsPathAndTheSettingsAreSaved) {
+    enum class Kind { Missing, File, Fifo, Folder };
     struct Case {
         const char* Name;
-        std::string Content;  // empty: no file at all
+        Kind Is;
+        std::string Content;
     };
-    const std::string whole = BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, Cell, Cell));
+    const std::string whole = BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, CellPixels, CellPixels));
+    std::string os2Header = "BM";  // 26 bytes claiming 65535 x 65535 pixels of 24 bits
+    for (const uint32_t v : {26u, 0u, 26u, 12u}) BmpBytes::Put(os2Header, v, 4);
+    for (const uint32_t v : {65535u, 65535u, 1u, 24u}) BmpBytes::Put(os2Header, v, 2);
     const Case cases[] = {
-        {"missing", ""},
-        {"truncated", whole.substr(0, whole.size() / 2)},
-        {"not a bitmap", "GIF89a, or so it says"},
-        {"20000 x 20000", BmpBytes::HugeRunLength(20000, 20000)},
+        {"missing", Kind::Missing, ""},
+        {"truncated", Kind::File, whole.substr(0, whole.size() / 2)},
+        {"not a bitmap", Kind::File, "GIF89a, or so it says"},
+        {"20000 x 20000", Kind::File, BmpBytes::HugeRunLength(20000, 20000)},
+        {"26-byte OS/2 header", Kind::File, os2Header},
+        {"a FIFO nobody writes", Kind::Fifo, ""},
+        {"a folder", Kind::Folder, ""},
     };
+    const std::filesystem::path sheet = program.Path / "Image/NuboDefault.bmp";
     for (const Case& c : cases) {
-        std::filesystem::remove(program.Path / "Image/NuboDefault.bmp");
+        std::filesystem::remove(sheet);
         std::filesystem::remove(program.Path / "Setting.ini");
-        if (!c.Content.empty()) WriteSheet(c.Content);
+        if (c.Is == Kind::File) WriteSheet(c.Content);
+        if (c.Is == Kind::Fifo) {
+            ASSERT_EQ(mkfifo(sheet.c_str(), 0600), 0);
+        }
+        if (c.Is == Kind::Folder) std::filesystem::create_directory(sheet);
         messages.Shown.clear();
         EXPECT_EQ(RunFrames(1), 0) << c.Name;
         EXPECT_EQ(framesRun, 0u) << c.Name;
         EXPECT_EQ(messages.Shown, std::vector<std::string>{"Image\\NuboDefault.bmp の読み込みに失敗しました"})
             << c.Name;
         EXPECT_EQ(CountMatches(program.Read("Setting.ini"), R"(\n[A-Za-z]+=[^\n]*)"), 25) << c.Name;
+    }
+}
+
+TEST_F(SdlAppTest, TheGameIsSeededWithTheClockAtTheWindowsCreation) {
+    WriteGoodSheet();
+    for (const uint32_t now : {5000u, 0xFFFFFFF0u}) {
+        clock.Now = now;
+        uint32_t seed = 0;
+        OnFirst = [&](SdlApp& app) {
+            seed = dynamic_cast<Sequence::Game1P&>(*app.GameSequence()).Context().GameField->Seed;
+        };
+        EXPECT_EQ(RunFrames(1), 0);
+        EXPECT_EQ(seed, now);
     }
 }
 
@@ -167,4 +201,16 @@ TEST_F(SdlAppTest, NoVideoEndsWithExitCodeOneAndNoMessage) {
         unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(messages.Shown.empty());
+}
+
+TEST_F(SdlAppTest, ReportsItsFirstPresentedFrameOnceWhenAskedForTheStartUpBenchmark) {
+    WriteGoodSheet();
+    for (const bool asked : {false, true}) {
+        if (asked) setenv(FirstFrameReportVariable, "1", 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RunFrames(3), 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        unsetenv(FirstFrameReportVariable);
+        EXPECT_EQ(out, asked ? "first frame presented\n" : "");
+    }
 }

@@ -1,7 +1,7 @@
 // Random games against the undo chain. Each run plays a few hundred steps of every kind the
 // history records (placed pairs with their tears, gravity passes, erasures, mouse-style
-// edits, resets with and without a colour order, and now and then a few undos followed by
-// a new step), takes a snapshot of the whole position after each, then undoes back to the
+// edits, resets with and without a colour order, and now and then a few undos and redos
+// followed by a new step), takes a snapshot of the whole position after each, then undoes back to the
 // root and redoes to the end, comparing every snapshot on the way. Any cell that a recorded
 // path changes without WriteCell, or any counter or queue move that a node does not carry,
 // shows up as a difference.
@@ -198,6 +198,12 @@ void Play(const Config& config, uint32_t seed, int32_t steps) {
             }
             ASSERT_EQ(Difference(states[game.Depth()], Take(field), field), "")
                 << "step " << step << " (undo)";
+            // Sometimes a redo or two as well, so that the step after it may write into a
+            // node that was left and made current again.
+            for (int32_t k = game.Roll(3); k > 0 && game.History.StepForward(field); --k) {
+            }
+            ASSERT_EQ(Difference(states[game.Depth()], Take(field), field), "")
+                << "step " << step << " (redo)";
             roll = 5 + game.Roll(95);
         }
         if (roll < 45) {

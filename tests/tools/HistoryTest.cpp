@@ -122,6 +122,65 @@ TEST(HistoryTest, ACellWrittenTwiceInOneStepKeepsItsFirstOldKind) {
     }
 }
 
+TEST(HistoryTest, ANodeLeftAndWrittenAgainStillMergesEachCell) {
+    // A node that stops being current keeps only its changes; an undo or a redo back to it,
+    // then a write (a stroke or a chain going on), must still merge into those changes.
+    for (int32_t filler : {0, 40}) {
+        for (bool byRedo : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << filler << (byRedo ? " by redo" : " by undo"));
+            Field field(8, 8, false, 1, 4, 4, 0);
+            History history;
+            field.CellAt(0, 0).Kind = 4;
+            history.OpenNode();
+            HistoryNode& node = *history.Current;
+            for (int32_t i = 0; i < filler; ++i)
+                WriteCell(field, i % 8, 2 + i / 8, CellKind::Stone, &history);
+            WriteCell(field, 0, 0, 5, &history);
+            WriteCell(field, 1, 0, 6, &history);
+
+            if (byRedo) {
+                history.StepBack(field);
+            } else {
+                history.OpenNode();
+                WriteCell(field, 3, 7, CellKind::Stone, &history);
+            }
+            EXPECT_EQ(node.ChangeIndex, nullptr) << "a node that is not current has no index";
+            EXPECT_EQ(node.Changes.capacity(), node.Changes.size()) << "nor spare capacity";
+            if (byRedo) {
+                history.StepForward(field);
+            } else {
+                history.StepBack(field);
+            }
+            ASSERT_EQ(history.Current, &node);
+
+            WriteCell(field, 0, 0, 7, &history);
+            WriteCell(field, 0, 0, CellKind::Garbage, &history);
+            WriteCell(field, 2, 0, 8, &history);
+            for (int32_t i = 0; i < filler; ++i) WriteCell(field, i % 8, 2 + i / 8, CellKind::Wall, &history);
+            EXPECT_FALSE(history.CanRedo());
+
+            ASSERT_EQ(node.Changes.size(), static_cast<size_t>(filler) + 3) << "one entry per cell";
+            EXPECT_EQ(node.Changes[filler], (CellChange{0, 0, 4, CellKind::Garbage}));
+            EXPECT_EQ(node.Changes[filler + 1], (CellChange{1, 0, 0, 6}));
+            EXPECT_EQ(node.Changes[filler + 2], (CellChange{2, 0, 0, 8}));
+            if (filler > 0) {
+                EXPECT_EQ(node.Changes[filler - 1], (CellChange{7, 6, 0, CellKind::Wall}));
+            }
+
+            history.StepBack(field);
+            EXPECT_EQ(field.CellAt(0, 0).Kind, 4);
+            EXPECT_EQ(field.CellAt(1, 0).Kind, CellKind::Empty);
+            EXPECT_EQ(field.CellAt(2, 0).Kind, CellKind::Empty);
+            EXPECT_EQ(field.CellAt(7, 6).Kind, CellKind::Empty);
+            EXPECT_EQ(field.CellAt(3, 7).Kind, CellKind::Empty);
+            history.StepForward(field);
+            EXPECT_EQ(field.CellAt(0, 0).Kind, CellKind::Garbage);
+            EXPECT_EQ(field.CellAt(2, 0).Kind, 8);
+            EXPECT_EQ(field.CellAt(7, 6).Kind, filler > 0 ? CellKind::Wall : CellKind::Empty);
+        }
+    }
+}
+
 TEST(HistoryTest, AStepThatChangedNoCellIsReusedButTheRootNeverIs) {
     Field field(4, 4, false, 1, 4, 4, 0);
     History history;

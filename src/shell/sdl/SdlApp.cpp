@@ -2,17 +2,19 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
+#include "shell/BitmapFile.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/sdl/SdlKeySource.h"
 #include "shell/sdl/SdlPresenter.h"
-#include "shell/sdl/SdlSurfaceLoader.h"
+#include "shell/sdl/SdlVideoDriver.h"
 #include "shell/sdl/SdlWindow.h"
 
 SdlApp::SdlApp(const ShellServices& services) : Services(services) {}
@@ -32,12 +34,20 @@ SDL_Window* SdlApp::WindowHandle() const {
 }
 
 int SdlApp::Run() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;  // nothing to show a message with
+    SdlUp = true;
+    // Where no display answers, SDL falls back to a driver that shows nothing; the window
+    // could not be seen, so it counts as not created.
+    if (!CurrentVideoDriverShowsWindows()) {
+        Services.Messages.ShowError(WindowCreationFailedText);
+        return 1;
+    }
+
+    // After SDL_Init, so that the desktop's size comes through the one connection to the
+    // display that the window uses too.
     Config = std::make_unique<Settings>();
     Config->KeyNames.Build();
     LoadSettings(*Config, Services.System, Services.Messages);
-
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;  // nothing to show a message with
-    SdlUp = true;
     // The window's own framebuffer: an accelerated one would run OpenGL in software where
     // there is no GPU, at many times the cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -70,6 +80,7 @@ int SdlApp::Run() {
     }
 
     Window->Show();
+    ReportsFirstFrame = SDL_getenv(FirstFrameReportVariable) != nullptr;
     SDL_StopTextInput();  // keys are read as state; no character events are wanted
     FrameLoop loop(Services.Clock, *this, Config->RunsBackground);
     return loop.Run(Services.Messages);
@@ -132,6 +143,10 @@ void SdlApp::RunFrame(bool drawn, bool inFront) {
     Display->BeginFrame(drawn, Game.get());
     Presenter->Present(*BackBuffer, Display->Scale, false);
     ++Frames;
+    if (Frames == 1 && ReportsFirstFrame) {
+        std::fputs("first frame presented\n", stdout);
+        std::fflush(stdout);
+    }
     if (AfterFrame) AfterFrame(*this);
 }
 

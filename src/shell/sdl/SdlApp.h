@@ -35,6 +35,10 @@ struct ShellServices {
 
 inline constexpr const char* WindowCreationFailedText = "ウィンドウの作成に失敗しました";
 inline constexpr const char* ImageLoadFailedText = "の読み込みに失敗しました";
+// When this environment variable is set, the program writes "first frame presented" and a
+// newline to standard output once its first frame is on the screen: the start-up benchmark
+// (bench/startup.sh) times the start by it.
+inline constexpr const char* FirstFrameReportVariable = "MORV_REPORT_FIRST_FRAME";
 // The icon, beside the program.
 inline constexpr const char* IconPath = "Image/morv-icon.bmp";
 
@@ -64,6 +68,7 @@ class SdlApp final : public FrameWindow {
     SDL_Window* WindowHandle() const;
     const SdlPresenter* Presentation() const { return Presenter.get(); }
     uint64_t FramesRun() const { return Frames; }
+    Sequence::Child* GameSequence() const { return Game.get(); }
 
   private:
     // The window's creation: surfaces, sprite sheet and mask, screen, input, game.
@@ -73,6 +78,7 @@ class SdlApp final : public FrameWindow {
     SdlClipboard Clipboard;
     bool SdlUp = false;
     bool Destroyed = false;
+    bool ReportsFirstFrame = false;
     uint64_t Frames = 0;  // frames run, the one running included
 
     // Each empty before creation and after destruction.

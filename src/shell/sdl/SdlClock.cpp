@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include "shell/SystemTicks.h"
+
 uint32_t SdlClock::Milliseconds() {
-    return SDL_GetTicks();
+    return SystemTicks();
 }
 
 void SdlClock::Sleep(uint32_t milliseconds) {

@@ -1,4 +1,6 @@
-// The frame loop's millisecond clock: SDL's 32-bit tick count, which wraps after 49.7 days.
+// The frame loop's millisecond clock, the system's tick count (SystemTicks), and SDL's
+// sleep. Not SDL's own tick count: that counts from SDL's start, so it would give every
+// launch nearly the same seed.
 #pragma once
 
 #include "platform/Platform.h"

@@ -11,14 +11,10 @@ bool SdlSystemInfo::ProgramFolder(std::string& folder) const {
 }
 
 bool SdlSystemInfo::DesktopSize(int32_t& width, int32_t& height) const {
-    // Reference counted: the settings are read before the program's own SDL_Init.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     SDL_DisplayMode mode;
-    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
-    if (known) {
-        width = mode.w;
-        height = mode.h;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return known;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
 }

@@ -6,7 +6,7 @@
 class SdlSystemInfo final : public Platform::SystemInfo {
   public:
     bool ProgramFolder(std::string& folder) const override;
-    // Works before the window exists: the video subsystem is brought up for the question
-    // if it is not up already.
+    // Needs SDL's video subsystem up (the program's own SDL_Init): bringing it up for the
+    // question alone would connect to the display a second time. False without it.
     bool DesktopSize(int32_t& width, int32_t& height) const override;
 };

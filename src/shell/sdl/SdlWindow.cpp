@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+
+#include "shell/BitmapFile.h"
 
 std::string WindowTitle() {
     char title[64];
@@ -30,7 +33,11 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::LoadIcon(const std::string& path) {
     if (Window == nullptr) return;
-    SDL_Surface* icon = SDL_LoadBMP(path.c_str());
+    const std::unique_ptr<Surface> picture = LoadSurfaceWithAlpha(path, "");
+    if (picture == nullptr) return;
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture->Pixels.data(), picture->Width, picture->Height, 32,
+                                           picture->Width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;
     SDL_SetWindowIcon(Window, icon);
     SDL_FreeSurface(icon);

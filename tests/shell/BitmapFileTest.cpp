@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
-#include "shell/sdl/SdlSurfaceLoader.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "shell/BitmapFile.h"
 #include "support/BmpBytes.h"
 #include "support/TempFolder.h"
 
@@ -30,7 +34,7 @@ void InFolder(const std::filesystem::path& folder, Body body) {
 
 }  // namespace
 
-TEST(SdlSurfaceLoaderTest, LoadsTheBitmapAtItsOwnSizeWithEveryColourExact) {
+TEST(BitmapFileTest, LoadsTheBitmapAtItsOwnSizeWithEveryColourExact) {
     TempFolder folder;
     const Surface picture = SmallPicture();
     folder.Write("sheet.bmp", BmpBytes::Rgb24(picture));
@@ -41,7 +45,7 @@ TEST(SdlSurfaceLoaderTest, LoadsTheBitmapAtItsOwnSizeWithEveryColourExact) {
     EXPECT_EQ(loaded->Pixels, picture.Pixels);
 }
 
-TEST(SdlSurfaceLoaderTest, BackslashSeparatesFoldersAndRelativePathsFallBackToTheProgramFolder) {
+TEST(BitmapFileTest, BackslashSeparatesFoldersAndRelativePathsFallBackToTheProgramFolder) {
     TempFolder program;
     TempFolder elsewhere;
     std::filesystem::create_directory(program.Path / "Image");
@@ -59,7 +63,7 @@ TEST(SdlSurfaceLoaderTest, BackslashSeparatesFoldersAndRelativePathsFallBackToTh
     EXPECT_EQ(LoadSurface("/Image/Sheet.bmp", program.WithSeparator()), nullptr);
 }
 
-TEST(SdlSurfaceLoaderTest, RelativePathThatOpensHereIsNotLookedForElsewhere) {
+TEST(BitmapFileTest, RelativePathThatOpensHereIsNotLookedForElsewhere) {
     TempFolder program;
     TempFolder here;
     program.Write("sheet.bmp", BmpBytes::Rgb24(SmallPicture()));
@@ -67,7 +71,7 @@ TEST(SdlSurfaceLoaderTest, RelativePathThatOpensHereIsNotLookedForElsewhere) {
     InFolder(here.Path, [&] { EXPECT_EQ(LoadSurface("sheet.bmp", program.WithSeparator()), nullptr); });
 }
 
-TEST(SdlSurfaceLoaderTest, BrokenOrAbsurdFilesGiveNoSurfaceAndTinyOnesLoad) {
+TEST(BitmapFileTest, BrokenOrAbsurdFilesGiveNoSurfaceAndTinyOnesLoad) {
     const std::string whole = BmpBytes::Rgb24(SmallPicture());
     Surface dot(1, 1, Rgb(1, 2, 3));
     struct Case {
@@ -96,7 +100,7 @@ TEST(SdlSurfaceLoaderTest, BrokenOrAbsurdFilesGiveNoSurfaceAndTinyOnesLoad) {
     EXPECT_EQ(loaded->Pixels, dot.Pixels);
 }
 
-TEST(SdlSurfaceLoaderTest, RunLengthPicturesWithinBoundsStillLoad) {
+TEST(BitmapFileTest, RunLengthPicturesWithinBoundsStillLoad) {
     TempFolder folder;
     folder.Write("rle.bmp", BmpBytes::HugeRunLength(300, 200));
     const std::unique_ptr<Surface> loaded = LoadSurface((folder.Path / "rle.bmp").string(), "");
@@ -104,3 +108,24 @@ TEST(SdlSurfaceLoaderTest, RunLengthPicturesWithinBoundsStillLoad) {
     EXPECT_EQ(loaded->Width, 300);
     EXPECT_EQ(loaded->At(299, 199), Rgb(0x33, 0x66, 0x99));
 }
+
+#ifndef _WIN32
+TEST(BitmapFileTest, OnlyRegularFilesAreReadAndNothingWaits) {
+    TempFolder folder;
+    folder.Write("sheet.bmp", BmpBytes::Rgb24(SmallPicture()));
+    folder.Write("empty.bmp", "");
+    std::filesystem::create_symlink(folder.Path / "sheet.bmp", folder.Path / "link.bmp");
+    std::filesystem::create_directory(folder.Path / "folder.bmp");
+    // A FIFO with no writer: opening it for reading would wait for one forever.
+    ASSERT_EQ(mkfifo((folder.Path / "fifo.bmp").c_str(), 0600), 0);
+    EXPECT_EQ(LoadSurface((folder.Path / "fifo.bmp").string(), ""), nullptr);
+    EXPECT_EQ(LoadSurface((folder.Path / "folder.bmp").string(), ""), nullptr);
+    EXPECT_EQ(LoadSurface((folder.Path / "empty.bmp").string(), ""), nullptr);
+    EXPECT_EQ(LoadSurface("/dev/zero", ""), nullptr);
+    EXPECT_NE(LoadSurface((folder.Path / "link.bmp").string(), ""), nullptr) << "a link to a picture";
+    // Found here but not readable as a picture: not looked for in the program's folder.
+    TempFolder program;
+    program.Write("fifo.bmp", BmpBytes::Rgb24(SmallPicture()));
+    InFolder(folder.Path, [&] { EXPECT_EQ(LoadSurface("fifo.bmp", program.WithSeparator()), nullptr); });
+}
+#endif

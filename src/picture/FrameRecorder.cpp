@@ -1,0 +1,136 @@
+#include "picture/FrameRecorder.h"
+
+#include <algorithm>
+#include <cstring>
+
+FrameRecorder::FrameRecorder(PixelRect cut)
+    : Cut(cut), Shown(cut.Width, cut.Height), Before(cut.Width, cut.Height) {}
+
+int64_t FrameRecorder::HundredthsAt(int32_t frame) {
+    // frame / 60 seconds, to the nearest hundredth: (100 frame + 30) / 60.
+    return (static_cast<int64_t>(frame) * 100 + 30) / 60;
+}
+
+namespace {
+
+// Row y of the cut, in a picture the cut lies in.
+const uint32_t* CutRow(const Surface& picture, const PixelRect& cut, int32_t y) {
+    return &picture.Pixels[static_cast<size_t>(cut.Y + y) * static_cast<size_t>(picture.Width) +
+                           static_cast<size_t>(cut.X)];
+}
+
+}  // namespace
+
+void FrameRecorder::Add(const Surface& composed, int32_t frame) {
+    const size_t rowBytes = static_cast<size_t>(Cut.Width) * 4;
+    const auto copyRows = [&](Surface& to, int32_t top, int32_t bottom) {
+        for (int32_t y = top; y <= bottom; ++y) std::memcpy(&to.At(0, y), CutRow(composed, Cut, y), rowBytes);
+    };
+    if (Recorded.empty()) {
+        copyRows(Shown, 0, Cut.Height - 1);
+        Record(composed, frame, 0, Cut.Height - 1);
+        // Before is filled from Shown at the next change.
+        LastTop = 0;
+        LastBottom = Cut.Height - 1;
+        return;
+    }
+    // The first and the last row that changed; the rows between need no look.
+    const auto rowChanged = [&](int32_t y) {
+        return std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) != 0;
+    };
+    int32_t top = 0;
+    while (top < Cut.Height && !rowChanged(top)) ++top;
+    if (top == Cut.Height) return;  // the frame before goes on
+    int32_t bottom = Cut.Height - 1;
+    while (!rowChanged(bottom)) --bottom;
+
+    // Back to the picture before the last frame: that frame undoes itself, and this one
+    // changes nothing. Before and Shown differ only in the last frame's rows.
+    bool back = CanRestore && top >= LastTop && bottom <= LastBottom;
+    for (int32_t y = LastTop; back && y <= LastBottom; ++y)
+        back = std::memcmp(CutRow(composed, Cut, y), &Before.At(0, y), rowBytes) == 0;
+    if (back) {
+        Recorded.back().RestoresBefore = true;
+        RecordedFrame unchanged;
+        unchanged.Area = {0, 0, 1, 1};
+        unchanged.Pixels = {Unchanged | Shown.At(0, 0)};
+        unchanged.FirstFrame = frame;
+        Recorded.push_back(std::move(unchanged));
+        copyRows(Shown, LastTop, LastBottom);
+        LastTop = 0;
+        LastBottom = -1;  // Before and Shown are alike again
+        CanRestore = false;
+        return;
+    }
+
+    for (int32_t y = LastTop; y <= LastBottom; ++y) std::memcpy(&Before.At(0, y), &Shown.At(0, y), rowBytes);
+    Record(composed, frame, top, bottom);
+    copyRows(Shown, top, bottom);
+    LastTop = top;
+    LastBottom = bottom;
+    CanRestore = true;
+}
+
+void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom) {
+    const bool first = Recorded.empty();
+    int32_t left = 0, right = Cut.Width - 1;
+    if (!first) {
+        left = Cut.Width;
+        right = -1;
+        for (int32_t y = top; y <= bottom; ++y) {
+            const uint32_t* now = CutRow(composed, Cut, y);
+            const uint32_t* before = &Shown.At(0, y);
+            int32_t x = 0;
+            while (x < Cut.Width && now[x] == before[x]) ++x;
+            if (x == Cut.Width) continue;
+            left = std::min(left, x);
+            x = Cut.Width - 1;
+            while (now[x] == before[x]) --x;
+            right = std::max(right, x);
+        }
+    }
+    RecordedFrame frame;
+    frame.Area = {left, top, right - left + 1, bottom - top + 1};
+    frame.FirstFrame = gameFrame;
+    frame.Pixels.resize(static_cast<size_t>(frame.Area.Width) * static_cast<size_t>(frame.Area.Height));
+    uint32_t* out = frame.Pixels.data();
+    // Colours are counted run by run: pixel art has long runs of one colour.
+    uint32_t runColour = 0;
+    uint64_t run = 0;
+    const auto count = [&](uint32_t colour) {
+        if (colour != runColour && run > 0) {
+            Histogram[runColour] += run;
+            run = 0;
+        }
+        runColour = colour;
+        ++run;
+    };
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint32_t* now = CutRow(composed, Cut, y);
+        const uint32_t* before = &Shown.At(0, y);
+        for (int32_t x = left; x <= right; ++x) {
+            if (!first && now[x] == before[x]) {
+                *out++ = Unchanged | now[x];
+            } else {
+                *out++ = now[x];
+                count(now[x]);
+            }
+        }
+    }
+    if (run > 0) Histogram[runColour] += run;
+    Recorded.push_back(std::move(frame));
+}
+
+void FrameRecorder::Finish(int32_t endFrame, int32_t holdHundredths) {
+    for (size_t i = 0; i < Recorded.size(); ++i) {
+        const int64_t due = HundredthsAt(Recorded[i].FirstFrame);
+        Recorded[i].StartHundredths =
+            i == 0 ? due : std::max(due, Recorded[i - 1].StartHundredths + ShortestDelay);
+    }
+    for (size_t i = 0; i < Recorded.size(); ++i) {
+        const int64_t end = i + 1 < Recorded.size() ? Recorded[i + 1].StartHundredths
+                                                    : std::max(HundredthsAt(endFrame) + holdHundredths,
+                                                               Recorded[i].StartHundredths + ShortestDelay);
+        Recorded[i].DelayHundredths = static_cast<int32_t>(end - Recorded[i].StartHundredths);
+    }
+}

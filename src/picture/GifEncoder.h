@@ -1,0 +1,15 @@
+// Encodes recorded frames as an animated GIF that loops forever: one global colour table
+// from the frames' colours (exact up to 255 of them), each frame its changed rectangle drawn
+// over the frames before it, with its unchanged pixels transparent.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "picture/FrameRecorder.h"
+#include "picture/PictureFile.h"
+
+// scale: each pixel becomes a scale x scale block (1 or more). False, with a reason, when
+// there is no frame or the encoder fails.
+bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, std::string& error);

@@ -1,0 +1,356 @@
+#include "search/PlacementSearch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "search/ReachCache.h"
+
+namespace {
+
+// Enough for the positions of six pairs on a 6 x 12 field; past it the table stops growing.
+constexpr size_t TableEntries = size_t{1} << 19;
+
+// What the cut-offs need of a position, taken in one pass over its cells.
+struct Census {
+    std::array<int32_t, 5> Colours{};  // pieces of each colour kind
+    bool TopRowHeld = false;           // a colour piece or garbage in row -2, which never falls
+    bool HasGarbage = false;
+};
+
+void Describe(const Board& board, std::string* cells, Census& census) {
+    uint32_t pending = 0;
+    bool half = false;
+    for (int32_t x = 0; x < board.Width(); ++x) {
+        for (int32_t y = -2; y < board.Height(); ++y) {
+            const int32_t kind = board.KindAt(x, y);
+            if (IsColourKind(kind)) census.Colours[static_cast<size_t>(kind - CellKind::FirstColour)] += 1;
+            const bool clearable = IsColourKind(kind) || kind == CellKind::Garbage;
+            if (kind == CellKind::Garbage) census.HasGarbage = true;
+            if (clearable && y == -2) census.TopRowHeld = true;
+            if (cells == nullptr) continue;
+            if (half) {
+                cells->push_back(static_cast<char>(pending | static_cast<uint32_t>(kind) << 4));
+            } else {
+                pending = static_cast<uint32_t>(kind);
+            }
+            half = !half;
+        }
+    }
+    if (cells != nullptr && half) cells->push_back(static_cast<char>(pending));
+}
+
+// Colour pieces, garbage and stones: what is left on the field.
+int32_t PiecesOn(const Board& board) {
+    int32_t pieces = 0;
+    for (int32_t x = 0; x < board.Width(); ++x) {
+        for (int32_t y = -2; y < board.Height(); ++y) {
+            const int32_t kind = board.KindAt(x, y);
+            pieces += kind != CellKind::Empty && kind != CellKind::Wall ? 1 : 0;
+        }
+    }
+    return pieces;
+}
+
+bool IsClear(const Board& board) {
+    Census census;
+    Describe(board, nullptr, census);
+    return !census.HasGarbage &&
+           std::all_of(census.Colours.begin(), census.Colours.end(), [](int32_t n) { return n == 0; });
+}
+
+// Places the pair and resolves the position; returns the chain reached and the points.
+void PlaceAndResolve(Board& board, const Placement& where, const PairKinds& pair, int32_t& chain,
+                     int64_t& points) {
+    PutPair(board, where, pair);
+    points = 0;
+    board.Resolve([&points](const BoardStep& step) { points += step.Points; });
+    chain = board.Chain();
+}
+
+// A pair of one colour lands the same way with its pieces exchanged.
+bool RepeatsEarlier(const std::vector<Placement>& placements, size_t i, const PairKinds& pair) {
+    if (pair.Pivot != pair.Other) return false;
+    const Placement& p = placements[i];
+    for (size_t j = 0; j < i; ++j) {
+        const Placement& q = placements[j];
+        if (q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX && q.OtherY == p.PivotY)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PutPair(Board& board, const Placement& where, const PairKinds& pair) {
+    board.SetKind(where.PivotX, where.PivotY, pair.Pivot);
+    board.SetKind(where.OtherX, where.OtherY, pair.Other);
+    board.SetChain(0);
+}
+
+struct PlacementSearch::Worker {
+    Worker(int32_t width, int32_t height, ShapeTable& shapes) : Reach(width, height, shapes) {}
+    ReachCache Reach;
+    SearchStats Stats;
+};
+
+// The positions at SplitDepth, first gathered as tasks for the threads, then, in a second
+// walk over the same first pairs, replaced by what the threads found from them.
+struct PlacementSearch::TaskPass {
+    struct Task {
+        Board Position;
+        int32_t PathChain = 0;
+    };
+    bool Gathering = true;
+    std::vector<Task> Tasks;
+    std::vector<SearchOutcome> Results;
+    size_t Next = 0;
+};
+
+struct PlacementSearch::Shared {
+    // The longest chain of a whole sequence found so far, for the chains goal's cut-off.
+    std::atomic<int32_t> BestChain{-1};
+};
+
+PlacementSearch::PlacementSearch(const Board& start, std::vector<PairKinds> pairs, SearchGoal goal)
+    : Start(start),
+      Pairs(std::move(pairs)),
+      Goal(goal),
+      Shapes(std::make_unique<ShapeTable>()),
+      Common(std::make_unique<Shared>()) {
+    if (Pairs.size() > static_cast<size_t>(MaxPairs)) Pairs.resize(static_cast<size_t>(MaxPairs));
+}
+
+PlacementSearch::~PlacementSearch() = default;
+
+namespace {
+
+// Order of outcomes under a goal, on everything but the pieces left, which cost a count of
+// the cells: negative when a is worse than b.
+int ComparePrimary(const SearchGoal& goal, const SearchOutcome& a, const SearchOutcome& b) {
+    if (a.Valid != b.Valid) return a.Valid ? 1 : -1;
+    if (goal.Goal == SearchGoal::Chains && a.Chain != b.Chain) return a.Chain < b.Chain ? -1 : 1;
+    if (a.Score != b.Score) return a.Score < b.Score ? -1 : 1;
+    return 0;
+}
+
+bool Better(const SearchGoal& goal, const SearchOutcome& a, const SearchOutcome& b) {
+    const int primary = ComparePrimary(goal, a, b);
+    if (primary != 0) return primary > 0;
+    return a.Valid && a.Pieces < b.Pieces;
+}
+
+}  // namespace
+
+SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int32_t depth, int32_t pathChain,
+                                        TaskPass* pass) {
+    if (pass != nullptr && depth == SplitDepth) {
+        if (pass->Gathering) {
+            pass->Tasks.push_back({board, pathChain});
+            return {};
+        }
+        return pass->Results[pass->Next++];
+    }
+    const bool shortest = Goal.WantsShortest();
+    SearchOutcome end;
+    if (!shortest) {
+        // A sequence may end here: all pairs placed, or (below) the game over.
+        end.Valid = true;
+        end.Chain = pathChain;
+    }
+    if (depth == End) {
+        end.Pieces = PiecesOn(board);
+        return end;
+    }
+
+    // Cut-offs. Pieces of one colour are erased in groups of at least Connections, and a
+    // chain step erases a group at least, so a colour of n pieces (here and in the pairs
+    // still to come) gives at most n / Connections chain steps, and can only be cleared when
+    // it has none or at least Connections.
+    Census census;
+    TranspositionTable::Key key;
+    Describe(board, pass == nullptr ? &key.Cells : nullptr, census);
+    for (int32_t d = depth; d < End; ++d) {
+        census.Colours[static_cast<size_t>(Pairs[static_cast<size_t>(d)].Pivot - CellKind::FirstColour)] += 1;
+        census.Colours[static_cast<size_t>(Pairs[static_cast<size_t>(d)].Other - CellKind::FirstColour)] += 1;
+    }
+    const int32_t connections = std::max(board.Connections(), 1);
+    int64_t chainBound = 0;
+    bool clearable = !census.TopRowHeld;
+    for (int32_t n : census.Colours) {
+        chainBound += n / connections;
+        if (n > 0 && n < connections) clearable = false;
+    }
+    if ((Goal.Goal == SearchGoal::ChainsAtLeast && chainBound < Goal.MinChain) ||
+        (Goal.Goal == SearchGoal::Clear && !clearable)) {
+        worker.Stats.CutOffs += 1;
+        return {};
+    }
+    if (Goal.Goal == SearchGoal::Chains && pass == nullptr &&
+        std::max<int64_t>(pathChain, chainBound) < Common->BestChain.load(std::memory_order_relaxed)) {
+        worker.Stats.CutOffs += 1;
+        SearchOutcome cut;
+        cut.Exact = false;
+        return cut;
+    }
+
+    if (pass == nullptr) {
+        key.Depth = depth;
+        key.PathChain = Goal.Goal == SearchGoal::Chains ? pathChain : 0;
+        key.Hash = board.Hash() ^ (static_cast<uint64_t>(depth) * 0x9e3779b97f4a7c15ull) ^
+                   (static_cast<uint64_t>(key.PathChain) * 0xc2b2ae3d27d4eb4full);
+        worker.Stats.TableLookups += 1;
+        SearchOutcome known;
+        if (Table->Find(key, known)) {
+            worker.Stats.TableHits += 1;
+            return known;
+        }
+    }
+
+    const std::vector<Placement> placements = worker.Reach.PlacementsOn(board);
+    if (placements.empty()) {
+        // The spawn cell is taken: the game is over.
+        end.Pieces = PiecesOn(board);
+        return end;
+    }
+    const PairKinds& pair = Pairs[static_cast<size_t>(depth)];
+    const bool last = depth + 1 == End;
+    SearchOutcome best;
+    for (size_t i = 0; i < placements.size(); ++i) {
+        if (RepeatsEarlier(placements, i, pair)) continue;
+        Board child = board;
+        int32_t chain = 0;
+        int64_t points = 0;
+        PlaceAndResolve(child, placements[i], pair, chain, points);
+        worker.Stats.Placements += 1;
+        const int32_t longest = std::max(pathChain, chain);
+
+        SearchOutcome candidate;
+        if (last) {
+            if (shortest) {
+                candidate.Valid = Goal.Goal == SearchGoal::Clear ? IsClear(child) : chain >= Goal.MinChain;
+            } else {
+                candidate.Valid = true;
+                if (Goal.Goal == SearchGoal::Chains) {
+                    int32_t seen = Common->BestChain.load(std::memory_order_relaxed);
+                    while (longest > seen && !Common->BestChain.compare_exchange_weak(
+                                                 seen, longest, std::memory_order_relaxed)) {
+                    }
+                }
+            }
+            candidate.Chain = Goal.Goal == SearchGoal::Chains ? longest : 0;
+            candidate.Score = points;
+            candidate.Length = 1;
+            candidate.Moves[0] = static_cast<uint16_t>(i);
+            if (!candidate.Valid || ComparePrimary(Goal, candidate, best) < 0) continue;
+            candidate.Pieces = PiecesOn(child);
+        } else {
+            const SearchOutcome sub =
+                Evaluate(worker, child, depth + 1, Goal.Goal == SearchGoal::Chains ? longest : 0, pass);
+            best.Exact = best.Exact && sub.Exact;
+            if (!sub.Valid) continue;
+            candidate = sub;
+            candidate.Score += points;
+            candidate.Length = sub.Length + 1;
+            std::copy_backward(sub.Moves.begin(), sub.Moves.begin() + sub.Length,
+                               candidate.Moves.begin() + candidate.Length);
+            candidate.Moves[0] = static_cast<uint16_t>(i);
+        }
+        if (Better(Goal, candidate, best)) {
+            const bool exact = best.Exact;
+            best = candidate;
+            best.Exact = exact && candidate.Exact;
+        }
+    }
+    if (pass == nullptr) Table->Store(key, best);
+    return best;
+}
+
+SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats& stats) {
+    End = end;
+    Table = std::make_unique<TranspositionTable>(TableEntries);
+    Common->BestChain.store(-1);
+    Worker gatherer(Start.Width(), Start.Height(), *Shapes);
+
+    // The threads take positions after the first pair or two, enough of them to keep all
+    // busy; the first pairs are walked twice, to hand out and to gather back.
+    const size_t firstPlacements = gatherer.Reach.PlacementsOn(Start).size();
+    SplitDepth = std::min(end - 1, firstPlacements >= 4 * static_cast<size_t>(jobs) ? 1 : 2);
+    SplitDepth = std::max(SplitDepth, 0);
+    TaskPass pass;
+    Evaluate(gatherer, Start, 0, 0, &pass);
+    pass.Results.resize(pass.Tasks.size());
+
+    std::atomic<size_t> next{0};
+    std::vector<SearchStats> threadStats(static_cast<size_t>(jobs));
+    // A thread that fails (out of memory) stops handing out tasks; its failure is raised
+    // again here once all have ended.
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(jobs));
+    const auto work = [&](size_t thread) {
+        try {
+            Worker worker(Start.Width(), Start.Height(), *Shapes);
+            for (size_t t = next.fetch_add(1); t < pass.Tasks.size(); t = next.fetch_add(1)) {
+                pass.Results[t] =
+                    Evaluate(worker, pass.Tasks[t].Position, SplitDepth, pass.Tasks[t].PathChain, nullptr);
+            }
+            threadStats[thread] = worker.Stats;
+            threadStats[thread].ReachWalks = worker.Reach.Walks;
+        } catch (...) {
+            failures[thread] = std::current_exception();
+            next.store(pass.Tasks.size());
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int32_t j = 1; j < jobs; ++j) threads.emplace_back(work, static_cast<size_t>(j));
+    work(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+
+    stats.Placements += gatherer.Stats.Placements;
+    stats.ReachWalks += gatherer.Reach.Walks;
+    stats.CutOffs += gatherer.Stats.CutOffs;
+    for (const SearchStats& s : threadStats) {
+        stats.Placements += s.Placements;
+        stats.TableLookups += s.TableLookups;
+        stats.TableHits += s.TableHits;
+        stats.ReachWalks += s.ReachWalks;
+        stats.CutOffs += s.CutOffs;
+    }
+    pass.Gathering = false;
+    Worker combiner(Start.Width(), Start.Height(), *Shapes);
+    const SearchOutcome outcome = Evaluate(combiner, Start, 0, 0, &pass);
+    Table.reset();
+    return outcome;
+}
+
+SearchResult PlacementSearch::Run(int32_t jobs) {
+    jobs = std::max(jobs, 1);
+    SearchResult result;
+    const auto count = static_cast<int32_t>(Pairs.size());
+    SearchOutcome outcome;
+    if (Goal.WantsShortest()) {
+        // Shortest first: a sequence that meets the goal at its last pair and at no
+        // earlier one is one of length n when no shorter sequence meets it.
+        for (int32_t n = 1; n <= count && !outcome.Valid; ++n) outcome = RunToDepth(n, jobs, result.Stats);
+    } else {
+        outcome = RunToDepth(count, jobs, result.Stats);
+    }
+    result.Met = outcome.Valid;
+    if (!result.Met) return result;
+
+    // The placements themselves, from their indices, along the sequence.
+    ReachCache reach(Start.Width(), Start.Height(), *Shapes);
+    Board board = Start;
+    for (int32_t d = 0; d < outcome.Length; ++d) {
+        const std::vector<Placement> placements = reach.PlacementsOn(board);
+        const Placement where = placements[outcome.Moves[static_cast<size_t>(d)]];
+        result.Moves.push_back(where);
+        int32_t chain = 0;
+        int64_t points = 0;
+        PlaceAndResolve(board, where, Pairs[static_cast<size_t>(d)], chain, points);
+    }
+    return result;
+}

@@ -1,0 +1,71 @@
+// The best placements for the coming pairs: every sequence of placements of the given pairs
+// is tried (each pair placed anywhere the player can steer it, the position resolved after
+// each, as in play), in parallel, with positions met twice searched once and branches that
+// cannot beat the best found cut off where the goal allows it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "board/Board.h"
+#include "search/PairReach.h"
+#include "search/SearchGoal.h"
+#include "search/ShapeTable.h"
+#include "search/TranspositionTable.h"
+
+struct PairKinds {
+    int32_t Pivot = 0;  // kinds 4..8
+    int32_t Other = 0;
+};
+
+struct SearchStats {
+    uint64_t Placements = 0;    // placements made and resolved
+    uint64_t TableLookups = 0;  // positions with pairs still to come looked up in the table
+    uint64_t TableHits = 0;     // ... and found there, not searched again
+    uint64_t ReachWalks = 0;    // positions whose placements were worked out
+    uint64_t CutOffs = 0;       // positions not searched: they cannot meet or beat the goal
+};
+
+struct SearchResult {
+    bool Met = false;  // some sequence meets the goal
+    // One per pair placed, in order; fewer than the pairs when the goal asks for the
+    // shortest sequence or when the game is over (the spawn cell taken) before the last.
+    std::vector<Placement> Moves;
+    SearchStats Stats;
+};
+
+// Writes the pair's pieces into the cells the placement rests them in and zeroes the chain,
+// as placing a pair does; the caller resolves the board.
+void PutPair(Board& board, const Placement& where, const PairKinds& pair);
+
+class PlacementSearch {
+  public:
+    static constexpr int32_t MaxPairs = SearchOutcome::MaxPairs;
+
+    // start: the position before the first pair, as a settled board (play resolves a
+    // position before it deals). At most MaxPairs pairs, kinds 4..8.
+    PlacementSearch(const Board& start, std::vector<PairKinds> pairs, SearchGoal goal);
+    ~PlacementSearch();
+
+    // jobs: threads, 1 or more.
+    SearchResult Run(int32_t jobs);
+
+  private:
+    struct Worker;
+    struct TaskPass;
+
+    SearchOutcome RunToDepth(int32_t end, int32_t jobs, SearchStats& stats);
+    SearchOutcome Evaluate(Worker& worker, const Board& board, int32_t depth, int32_t pathChain,
+                           TaskPass* pass);
+
+    Board Start;
+    std::vector<PairKinds> Pairs;
+    SearchGoal Goal;
+    int32_t End = 0;         // pairs a sequence places in the current run
+    int32_t SplitDepth = 0;  // pairs placed in the positions handed to the threads
+    std::unique_ptr<TranspositionTable> Table;
+    std::unique_ptr<ShapeTable> Shapes;  // kept over the runs of the shortest-sequence goals
+    struct Shared;
+    std::unique_ptr<Shared> Common;
+};

@@ -1,0 +1,62 @@
+// Positions already searched, with the best continuation found from each: a position met
+// again on another way through the pairs (the same cells, as many pairs placed, and for the
+// chains goal the same longest chain so far) is not searched again. Shared by the search's
+// threads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+// The best way on from a position, or none.
+struct SearchOutcome {
+    static constexpr int32_t MaxPairs = 16;
+
+    bool Valid = false;  // some continuation counts for the goal
+    // True when nothing below was cut off by comparison with a result found elsewhere, so
+    // that the outcome holds for the position wherever it is met.
+    bool Exact = true;
+    int32_t Chain = 0;   // chains goal: the longest chain of one resolution, the way here included
+    int64_t Score = 0;   // points from this position on
+    int32_t Pieces = 0;  // pieces left at the end
+    int32_t Length = 0;  // pairs placed from this position on
+    std::array<uint16_t, MaxPairs> Moves{};  // by pair from here on: the index of its placement
+};
+
+class TranspositionTable {
+  public:
+    struct Key {
+        uint64_t Hash = 0;  // of Cells, Depth and PathChain
+        std::string Cells;  // every cell's kind, 4 bits each
+        int32_t Depth = 0;  // pairs placed before this position
+        int32_t PathChain = 0;
+        bool operator==(const Key& other) const {
+            return Hash == other.Hash && Depth == other.Depth && PathChain == other.PathChain &&
+                   Cells == other.Cells;
+        }
+    };
+
+    // Stops taking new positions past maxEntries (lookups go on).
+    explicit TranspositionTable(size_t maxEntries);
+
+    bool Find(const Key& key, SearchOutcome& outcome);
+    // Only exact outcomes are kept.
+    void Store(const Key& key, const SearchOutcome& outcome);
+
+  private:
+    struct KeyHash {
+        size_t operator()(const Key& key) const { return static_cast<size_t>(key.Hash); }
+    };
+    struct Shard {
+        std::mutex Lock;
+        std::unordered_map<Key, SearchOutcome, KeyHash> Entries;
+    };
+    static constexpr size_t ShardCount = 64;  // threads rarely wait on one another
+
+    Shard& ShardOf(const Key& key) { return Shards[(key.Hash >> 58) % ShardCount]; }
+
+    std::array<Shard, ShardCount> Shards;
+    size_t MaxPerShard;
+};

@@ -1,0 +1,110 @@
+// The GIF as a viewer reads it: size, loop, the frames drawn over each other, delays.
+#include <gtest/gtest.h>
+
+#include "GifDecode.h"
+#include "picture/GifEncoder.h"
+
+namespace {
+
+// Three pictures of 6 x 4: a gradient, one pixel changed, then a block changed.
+std::vector<Surface> Pictures(uint32_t colours) {
+    std::vector<Surface> pictures;
+    Surface picture(6, 4);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 6; ++x)
+            picture.At(x, y) = Rgb(static_cast<uint32_t>(x * 40), static_cast<uint32_t>(y * 60), colours);
+    pictures.push_back(picture);
+    picture.At(2, 1) = Rgb(255, 255, 255);
+    pictures.push_back(picture);
+    for (int32_t y = 2; y < 4; ++y)
+        for (int32_t x = 3; x < 6; ++x) picture.At(x, y) = Black;
+    pictures.push_back(picture);
+    return pictures;
+}
+
+Surface Enlarged(const Surface& picture, int32_t scale) {
+    Surface out(picture.Width * scale, picture.Height * scale);
+    for (int32_t y = 0; y < out.Height; ++y)
+        for (int32_t x = 0; x < out.Width; ++x) out.At(x, y) = picture.At(x / scale, y / scale);
+    return out;
+}
+
+}  // namespace
+
+TEST(GifEncoderTest, DecodesToTheRecordedPicturesAtEveryScale) {
+    for (const int32_t scale : {1, 3}) {
+        SCOPED_TRACE(scale);
+        const std::vector<Surface> pictures = Pictures(7);
+        FrameRecorder recorder({0, 0, 6, 4});
+        for (size_t i = 0; i < pictures.size(); ++i) recorder.Add(pictures[i], static_cast<int32_t>(6 * i));
+        recorder.Finish(18, 100);
+        FileBytes bytes;
+        std::string error;
+        ASSERT_TRUE(EncodeGif(recorder, scale, bytes, error)) << error;
+        const DecodedGif gif = DecodeGif(bytes);
+        ASSERT_TRUE(gif.Read);
+        EXPECT_EQ(gif.Width, 6 * scale);
+        EXPECT_EQ(gif.Height, 4 * scale);
+        EXPECT_TRUE(gif.LoopsForever);
+        ASSERT_EQ(gif.Pictures.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(gif.Pictures[i].Pixels, Enlarged(pictures[i], scale).Pixels) << i;
+        EXPECT_EQ(gif.Delays, (std::vector<int32_t>{10, 10, 10 + 100}));
+        // Only the changed rectangles after the first frame.
+        EXPECT_EQ((std::vector<int32_t>{gif.Lefts[1], gif.Tops[1], gif.Widths[1], gif.Heights[1]}),
+                  (std::vector<int32_t>{2 * scale, 1 * scale, scale, scale}));
+        EXPECT_EQ((std::vector<int32_t>{gif.Lefts[2], gif.Tops[2], gif.Widths[2], gif.Heights[2]}),
+                  (std::vector<int32_t>{3 * scale, 2 * scale, 3 * scale, 2 * scale}));
+        // 26 colours and the transparent index: a table of 32.
+        EXPECT_EQ(gif.ColourTableSize, 32);
+    }
+}
+
+TEST(GifEncoderTest, BlinksComeBackToThePictureBefore) {
+    const std::vector<Surface> pictures = Pictures(3);
+    const std::vector<int> order = {0, 1, 0, 1, 2, 1, 2};
+    FrameRecorder recorder({0, 0, 6, 4});
+    for (size_t i = 0; i < order.size(); ++i)
+        recorder.Add(pictures[static_cast<size_t>(order[i])], static_cast<int32_t>(6 * i));
+    recorder.Finish(6 * static_cast<int32_t>(order.size()), 0);
+    FileBytes bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeGif(recorder, 2, bytes, error)) << error;
+    const DecodedGif gif = DecodeGif(bytes);
+    ASSERT_EQ(gif.Pictures.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(gif.Pictures[i].Pixels, Enlarged(pictures[static_cast<size_t>(order[i])], 2).Pixels) << i;
+}
+
+TEST(GifEncoderTest, ManyColoursComeOutNearTheirOwn) {
+    // 64 x 64 distinct colours: more than a table holds.
+    Surface picture(64, 64);
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x)
+            picture.At(x, y) = Rgb(static_cast<uint32_t>(x * 4), static_cast<uint32_t>(y * 4),
+                                   static_cast<uint32_t>((x + y) * 2));
+    FrameRecorder recorder({0, 0, 64, 64});
+    recorder.Add(picture, 0);
+    recorder.Finish(1, 0);
+    FileBytes bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeGif(recorder, 1, bytes, error)) << error;
+    const DecodedGif gif = DecodeGif(bytes);
+    ASSERT_EQ(gif.Pictures.size(), 1u);
+    EXPECT_EQ(gif.ColourTableSize, 256);
+    int worst = 0;
+    for (size_t i = 0; i < picture.Pixels.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((picture.Pixels[i] >> shift) & 0xFF) -
+                                             static_cast<int>((gif.Pictures[0].Pixels[i] >> shift) & 0xFF)));
+    EXPECT_LE(worst, 24);
+}
+
+TEST(GifEncoderTest, NothingRecordedIsAnError) {
+    FrameRecorder recorder({0, 0, 2, 2});
+    recorder.Finish(0, 0);
+    FileBytes bytes;
+    std::string error;
+    EXPECT_FALSE(EncodeGif(recorder, 1, bytes, error));
+    EXPECT_FALSE(error.empty());
+}

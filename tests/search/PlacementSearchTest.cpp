@@ -1,0 +1,285 @@
+// The search for the best placements: its answers against a naive enumeration that plays
+// every placement sequence through the Field, and hand-made puzzles with known answers.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search/PlacementSearch.h"
+#include "support/GameHarness.h"
+#include "tools/FieldStep.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// What a sequence came to, in the order the goals compare it: Better is the goal's order.
+struct Value {
+    bool Met = false;
+    int32_t Length = 0;  // pairs placed
+    int32_t Chain = 0;   // the longest chain of one resolution
+    int64_t Score = 0;
+    int32_t Pieces = 0;  // left at the end
+};
+
+bool Better(const SearchGoal& goal, const Value& a, const Value& b) {
+    if (a.Met != b.Met) return a.Met;
+    if (!a.Met) return false;
+    if (goal.WantsShortest() && a.Length != b.Length) return a.Length < b.Length;
+    if (goal.Goal == SearchGoal::Chains && a.Chain != b.Chain) return a.Chain > b.Chain;
+    if (a.Score != b.Score) return a.Score > b.Score;
+    return a.Pieces < b.Pieces;
+}
+
+std::unique_ptr<Field> CopyOf(const Field& field) {
+    auto copy = std::make_unique<Field>(field.Width, field.Height, true, 1, field.Connections, 4, 0);
+    for (int32_t x = 0; x < field.Width; ++x)
+        for (int32_t y = -2; y < field.Height; ++y) copy->CellAt(x, y).Kind = field.CellAt(x, y).Kind;
+    return copy;
+}
+
+int32_t PiecesOf(const Field& field) {
+    int32_t n = 0;
+    for (int32_t x = 0; x < field.Width; ++x)
+        for (int32_t y = -2; y < field.Height; ++y) {
+            const int32_t kind = field.CellAt(x, y).Kind;
+            n += kind != CellKind::Empty && kind != CellKind::Wall;
+        }
+    return n;
+}
+
+bool IsClear(const Field& field) {
+    for (int32_t x = 0; x < field.Width; ++x)
+        for (int32_t y = -2; y < field.Height; ++y) {
+            const int32_t kind = field.CellAt(x, y).Kind;
+            if (IsColourKind(kind) || kind == CellKind::Garbage) return false;
+        }
+    return true;
+}
+
+// Plays a placement as the Tearing step does (the game's split and write), then resolves
+// the position as STEP clicks do; returns the chain and adds the points.
+int32_t PlayThroughField(Field& field, const Placement& where, const PairKinds& pair, int64_t& score) {
+    ActivePair active(std::make_unique<Pair>(), where.X);
+    active.Y = where.Y;
+    active.Rotation = where.Rotation;
+    active.Pieces->Pivot = pair.Pivot;
+    active.Pieces->Other = pair.Other;
+    active.Pieces->YOffset = 0;
+    field.MeasureSplit(active);
+    History history;
+    field.PlacePair(active, &history);
+    field.Chain = 0;
+    while (CanStepField(field)) score += StepField(field, history).Points;
+    return field.Chain;
+}
+
+// Every sequence of placements, each pair wherever PairReach puts it, for several goals at
+// once: a sequence ends with the pairs or at a game over, and counts for a shortest-sequence
+// goal at the first pair that meets it (bit g of met: goal g was met on the way here).
+void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const std::vector<SearchGoal>& goals,
+               size_t depth, const Value& path, uint32_t met, std::vector<Value>& best) {
+    std::vector<Placement> placements;
+    if (depth < pairs.size()) {
+        PairReach reach;
+        std::unique_ptr<Field> scratch = CopyOf(field);
+        placements = reach.Find(*scratch);
+    }
+    if (placements.empty()) {
+        for (size_t g = 0; g < goals.size(); ++g) {
+            if (goals[g].WantsShortest()) continue;
+            Value end = path;
+            end.Met = true;
+            end.Pieces = PiecesOf(field);
+            if (Better(goals[g], end, best[g])) best[g] = end;
+        }
+        return;
+    }
+    for (const Placement& where : placements) {
+        std::unique_ptr<Field> child = CopyOf(field);
+        Value next = path;
+        const int32_t chain = PlayThroughField(*child, where, pairs[depth], next.Score);
+        next.Chain = std::max(next.Chain, chain);
+        next.Length += 1;
+        uint32_t nowMet = met;
+        for (size_t g = 0; g < goals.size(); ++g) {
+            const SearchGoal& goal = goals[g];
+            if (!goal.WantsShortest() || (met & (1u << g)) != 0) continue;
+            if (goal.Goal == SearchGoal::Clear ? !IsClear(*child) : chain < goal.MinChain) continue;
+            nowMet |= 1u << g;
+            Value end = next;
+            end.Met = true;
+            end.Pieces = PiecesOf(*child);
+            if (Better(goal, end, best[g])) best[g] = end;
+        }
+        Enumerate(*child, pairs, goals, depth + 1, next, nowMet, best);
+    }
+}
+
+// The search's answer, played through the Field.
+Value Replay(const Field& start, const std::vector<PairKinds>& pairs, const SearchGoal& goal,
+             const SearchResult& result) {
+    Value value;
+    value.Met = result.Met;
+    std::unique_ptr<Field> field = CopyOf(start);
+    for (size_t i = 0; i < result.Moves.size(); ++i) {
+        value.Chain = std::max(value.Chain, PlayThroughField(*field, result.Moves[i], pairs[i], value.Score));
+        value.Length += 1;
+    }
+    value.Pieces = PiecesOf(*field);
+    if (goal.Goal == SearchGoal::Clear && result.Met) {
+        EXPECT_TRUE(IsClear(*field));
+    }
+    return value;
+}
+
+Board BoardOf(const Field& field) {
+    return *Board::FromGrid(GridOfField(field), field.Connections);
+}
+
+SearchResult Search(const Field& field, const std::vector<PairKinds>& pairs, const SearchGoal& goal,
+                    int32_t jobs) {
+    PlacementSearch search(BoardOf(field), pairs, goal);
+    return search.Run(jobs);
+}
+
+// A random settled position: columns of random height, resolved as play would first.
+std::unique_ptr<Field> RandomPosition(std::mt19937& random, int32_t width, int32_t height,
+                                      int32_t connections) {
+    auto field = std::make_unique<Field>(width, height, true, 1, connections, 4, 0);
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t pieces = std::uniform_int_distribution<int32_t>(0, height)(random);
+        for (int32_t y = height - pieces; y < height; ++y) {
+            const int32_t roll = std::uniform_int_distribution<int32_t>(0, 9)(random);
+            field->CellAt(x, y).Kind = roll == 0 ? CellKind::Garbage : CellKind::FirstColour + roll % 3;
+        }
+    }
+    History history;
+    while (CanStepField(*field)) StepField(*field, history);
+    return field;
+}
+
+TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
+    std::mt19937 random(12);
+    const std::vector<SearchGoal> goals = {*SearchGoal::Parse("chains"), *SearchGoal::Parse("score"),
+                                           *SearchGoal::Parse("clear"), *SearchGoal::Parse("chains=2")};
+    int met = 0;
+    uint64_t tableHits = 0;
+    std::vector<uint64_t> cutOffs(goals.size());
+    for (int round = 0; round < 24; ++round) {
+        const int32_t width = 3 + round % 2;
+        const int32_t height = 3 + round % 3;
+        const int32_t connections = 2 + round % 2;
+        const std::unique_ptr<Field> start = RandomPosition(random, width, height, connections);
+        std::vector<PairKinds> pairs(static_cast<size_t>(1 + round % 3));
+        for (PairKinds& pair : pairs) {
+            pair.Pivot = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
+            pair.Other = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
+        }
+        std::vector<Value> bests(goals.size());
+        Enumerate(*start, pairs, goals, 0, Value{}, 0, bests);
+        for (size_t g = 0; g < goals.size(); ++g) {
+            const SearchGoal& goal = goals[g];
+            const Value& naive = bests[g];
+            SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
+            const SearchResult result = Search(*start, pairs, goal, 1 + round % 4);
+            tableHits += result.Stats.TableHits;
+            cutOffs[g] += result.Stats.CutOffs;
+            const Value found = Replay(*start, pairs, goal, result);
+            EXPECT_EQ(found.Met, naive.Met);
+            if (!naive.Met) {
+                EXPECT_TRUE(result.Moves.empty());
+                continue;
+            }
+            EXPECT_EQ(found.Length, naive.Length);
+            if (goal.Goal == SearchGoal::Chains) {
+                EXPECT_EQ(found.Chain, naive.Chain);
+            }
+            EXPECT_EQ(found.Score, naive.Score);
+            EXPECT_EQ(found.Pieces, naive.Pieces);
+            met += naive.Met && goal.WantsShortest();
+        }
+    }
+    EXPECT_GT(met, 4) << "the shortest-sequence goals were met too rarely to be tried";
+    EXPECT_GT(tableHits, 0u) << "no position was met twice: the table was not tried";
+    for (size_t g = 0; g < goals.size(); ++g) {
+        if (goals[g].Goal != SearchGoal::Score) {
+            EXPECT_GT(cutOffs[g], 0u) << goals[g].Name() << " cut nothing off";
+        }
+    }
+}
+
+// A field painted from a picture (its last row on the floor), as a search starts on it.
+std::unique_ptr<Field> Puzzle(int32_t width, const Rows& rows) {
+    auto field = std::make_unique<Field>(width, 12, true, 1, 4, 4, 0);
+    Picture::Paint(*field, rows);
+    return field;
+}
+
+TEST(PlacementSearch, HandMadePuzzlesForEachGoal) {
+    // Left, three groups of 1 that one piece dropped into column 2 joins into eight (a single
+    // erasure of 400 points); right, a 1 dropped into column 7 sets off a chain of two (40 and
+    // 320 points).
+    // Garbage in column 5 keeps the two apart.
+    const Rows twoWays = {
+        ".........",  //
+        ".....o2..",  //
+        "1...1o1..",  //
+        "11.11o12.",  //
+        "32133o12.",
+    };
+    // A 1 beside the 1s at the left erases them; the 2s above fall onto the 2s: two chains.
+    const Rows chain = {"2.....", "1.....", "12....", "12...."};
+    const Rows clear = {"1122.."};
+    struct Case {
+        const char* Name;
+        int32_t Width;
+        Rows Position;
+        std::vector<PairKinds> Pairs;
+        const char* Goal;
+        bool Met;
+        int32_t Length;
+        int32_t Chain;
+        int64_t Score;
+    };
+    const std::vector<Case> cases = {
+        {"chains prefers the chain of two", 9, twoWays, {{4, 5}}, "chains", true, 1, 2, 360},
+        {"score prefers the big erasure", 9, twoWays, {{4, 5}}, "score", true, 1, 1, 400},
+        // The 1s stood on the 2s fall onto the 1s when the second pair erases the 2s.
+        {"clear takes two of the three pairs, as a chain",
+         6,
+         clear,
+         {{4, 4}, {5, 5}, {6, 6}},
+         "clear",
+         true,
+         2,
+         2,
+         360},
+        {"clear that no pair can reach", 6, clear, {{6, 6}}, "clear", false, 0, 0, 0},
+        {"chains=2 met by the first pair stops there",
+         6,
+         chain,
+         {{4, 5}, {6, 6}},
+         "chains=2",
+         true,
+         1,
+         2,
+         360},
+        {"chains=2 met by the second pair", 6, chain, {{6, 6}, {4, 5}}, "chains=2", true, 2, 2, 360},
+        {"chains=3 that no sequence reaches", 6, chain, {{6, 6}, {4, 5}}, "chains=3", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::unique_ptr<Field> start = Puzzle(c.Width, c.Position);
+        const SearchGoal goal = *SearchGoal::Parse(c.Goal);
+        const SearchResult result = Search(*start, c.Pairs, goal, 2);
+        const Value found = Replay(*start, c.Pairs, goal, result);
+        EXPECT_EQ(found.Met, c.Met);
+        EXPECT_EQ(found.Length, c.Length);
+        EXPECT_EQ(found.Chain, c.Chain);
+        EXPECT_EQ(found.Score, c.Score);
+    }
+}
+
+}  // namespace
