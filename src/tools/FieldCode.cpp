@@ -101,6 +101,33 @@ constexpr int32_t KindOfCodeValue[16] = {
     CellKind::Empty, 4, 5, 6, 7, 8, CellKind::Garbage, CellKind::Stone, 0, 0, 0, 0, 0, 0, 0, CellKind::Wall,
 };
 
+// The next two cells of eight bits read backwards (bit 0 the first): the first code is three
+// bits, or four after 111, and the second fits in what is left. One lookup per two cells
+// keeps the reader's chain of dependent steps short.
+struct CellPair {
+    uint8_t Length[2];
+    uint8_t Kind[2];
+    uint8_t Colour[2];  // ColourBitOfCodeValue
+};
+struct CellPairTable {
+    constexpr CellPairTable() {
+        for (uint32_t bits = 0; bits < 256; ++bits) {
+            uint32_t rest = bits;
+            for (size_t i = 0; i < 2; ++i) {
+                const uint32_t three = rest & 7u;
+                const uint32_t value = three < 7 ? three : (rest >> 3) & 1u ? 15 : 7;
+                const uint32_t length = three < 7 ? 3 : 4;
+                Pairs[bits].Length[i] = static_cast<uint8_t>(length);
+                Pairs[bits].Kind[i] = static_cast<uint8_t>(KindOfCodeValue[value]);
+                Pairs[bits].Colour[i] = static_cast<uint8_t>(ColourBitOfCodeValue[value]);
+                rest >>= length;
+            }
+        }
+    }
+    CellPair Pairs[256] = {};
+};
+constexpr CellPairTable CellPairs;
+
 }  // namespace
 
 CodeGrid GridOfField(const Field& field) {
@@ -196,7 +223,7 @@ bool DecodeFieldCode(CodeGrid& grid, std::string_view text) {
     uint32_t usedColours = 0;  // bit c: colour c (code value c + 1) was read
     auto k = static_cast<std::ptrdiff_t>(grid.Cells.size()) - 1;
     while (p >= static_cast<std::ptrdiff_t>(start) && k >= 0) {
-        if (held < 4) {
+        if (held < 8) {
             // Up to nine characters at once, so that this branch is rarely taken.
             while (held <= 64 - 6) {
                 window |= static_cast<uint64_t>(next >= 0 ? valueAt(static_cast<size_t>(next)) : 0) << held;
@@ -204,17 +231,16 @@ bool DecodeFieldCode(CodeGrid& grid, std::string_view text) {
                 --next;
             }
         }
-        // Three bits, or after 111 a fourth: 0111 is 7, 1111 is 15. Written without a branch,
-        // which random cells would make a guess.
-        const auto three = static_cast<int32_t>(window & 7u);
-        const int32_t four = three == 7 ? 1 : 0;
-        const int32_t value = three | (four & static_cast<int32_t>(window >> 3) & 1) << 3;
-        window >>= 3 + four;
-        held -= 3 + four;
-        p -= 3 + four;
-        grid.Cells[static_cast<size_t>(k)] = KindOfCodeValue[value];
-        usedColours |= ColourBitOfCodeValue[value];
-        --k;
+        const CellPair& pair = CellPairs.Pairs[window & 255u];
+        for (size_t i = 0; i < 2; ++i) {
+            if (i == 1 && (p < static_cast<std::ptrdiff_t>(start) || k < 0)) break;
+            grid.Cells[static_cast<size_t>(k)] = pair.Kind[i];
+            usedColours |= pair.Colour[i];
+            window >>= pair.Length[i];
+            held -= pair.Length[i];
+            p -= pair.Length[i];
+            --k;
+        }
     }
 
     // The colours present take the first slots, in ascending order.
