@@ -418,7 +418,9 @@ TEST(CliInput, EchoedTextIsEscaped) {
     EXPECT_EQ(shown.Err, "morv-cli: cannot decode: caf\xc3\xa9 \\x1b]0;title\\x07\n");
     const Outcome usage = Sh("\"$CLI\" resolve \"$(printf -- '--bogus\\033[2J')\"");
     EXPECT_EQ(usage.Status, 2);
-    EXPECT_EQ(usage.Err, "The following argument was not expected: --bogus\\x1b[2J\nRun with --help for more information.\n");
+    EXPECT_EQ(
+        usage.Err,
+        "The following argument was not expected: --bogus\\x1b[2J\nRun with --help for more information.\n");
 }
 
 TEST(CliFieldSize, WithoutASizeTheFieldTakesTheCodes) {
