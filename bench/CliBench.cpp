@@ -1,15 +1,19 @@
 // morv-cli resolve --summary over a file of 100,000 random 6 x 12 positions, against the
-// bare resolution of the same positions: reading, decoding, encoding and printing must not
-// dominate.
+// bare resolution of the same positions on the Board that resolve uses (and on the Field):
+// reading, decoding, encoding and printing must not dominate. Goal: ResolveSummaryFromFile/1
+// within 1.5 times BareBoardResolution, by ns_per_position of the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "RandomPositions.h"
+#include "board/Board.h"
 #include "cli/ChainReport.h"
 #include "cli/CliCommands.h"
 #include "field/Field.h"
@@ -40,6 +44,12 @@ const std::string& PositionFile() {
     return path;
 }
 
+void CountPositions(benchmark::State& state) {
+    state.counters["ns_per_position"] =
+        benchmark::Counter(static_cast<double>(PositionCount),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // The resolution alone: the decoded positions loaded into a fresh field and stepped until
 // nothing falls or erases.
 void BareResolution(benchmark::State& state) {
@@ -55,26 +65,43 @@ void BareResolution(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(total);
     }
-    state.counters["ns_per_position"] =
-        benchmark::Counter(static_cast<double>(PositionCount),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountPositions(state);
 }
 BENCHMARK(BareResolution)->Unit(benchmark::kMillisecond);
 
-// What "morv-cli resolve --summary < file" does, output thrown away.
+// The same positions on the compact Board: what resolve does for each position, without
+// reading, decoding, encoding and printing.
+void BareBoardResolution(benchmark::State& state) {
+    const std::vector<CodeGrid>& grids = Positions();
+    for (auto _ : state) {
+        int64_t total = 0;
+        for (const CodeGrid& grid : grids) {
+            std::optional<Board> board = Board::FromGrid(grid, 4);
+            board->Resolve();
+            total += board->Score();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    CountPositions(state);
+}
+BENCHMARK(BareBoardResolution)->Unit(benchmark::kMillisecond);
+
+// What "morv-cli resolve --summary --jobs N < file" does, output thrown away. Argument: N.
+// With one job it is what one core does, to set beside the bare loops.
 void ResolveSummaryFromFile(benchmark::State& state) {
     const std::string& file = PositionFile();
     const FieldOptions options;
+    ResolveOptions resolve;
+    resolve.Summary = true;
+    resolve.Jobs = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {
         std::ifstream in(file);
         std::ofstream out("/dev/null");
-        benchmark::DoNotOptimize(RunResolve(options, true, {}, in, out));
+        benchmark::DoNotOptimize(RunResolve(options, resolve, {}, in, out, std::cerr));
     }
-    state.counters["ns_per_position"] =
-        benchmark::Counter(static_cast<double>(PositionCount),
-                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    CountPositions(state);
 }
-BENCHMARK(ResolveSummaryFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResolveSummaryFromFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -7,7 +7,7 @@ set -euo pipefail
 run_packages=(g++ cmake make pkg-config libsdl2-dev libcli11-dev
               libgif-dev libstb-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xauth xdotool xclip imagemagick x11-utils
+               xvfb xauth xdotool xclip imagemagick x11-utils parallel
                # the Windows build, its GoogleTest and its tests under Wine
                g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
                wine64 libx11-dev)

@@ -1,37 +1,169 @@
 #include "cli/ChainReport.h"
 
-#include "cli/CliCommands.h"
+#include <charconv>
+#include <optional>
+
+#include "board/Board.h"
+#include "cli/EchoText.h"
 #include "field/Field.h"
 #include "tools/FieldStep.h"
 #include "tools/History.h"
 
-void ResolvePosition(const FieldOptions& options, const CodeGrid& grid, bool summary, std::string& out) {
-    // A position pasted into a fresh game: Chain and Score start at 0.
-    Field field(options.Width, options.Height, true, 1, options.Connections, 4, 0);
+namespace {
+
+void AppendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
+    Field field(grid.Width, grid.Rows - 2, true, 1, connections, 4, 0);
     History history;
     LoadCodeGrid(grid, history, field);
+    result.Steps.clear();
     while (CanStepField(field)) {
         const StepResult step = StepField(field, history);
-        if (summary) continue;
-        if (step.Fell) {
-            out += "fall\n";
-        } else {
-            out += "erase chain=";
-            out += std::to_string(field.Chain);
-            out += " erased=";
-            out += std::to_string(step.Pieces);
-            out += " points=";
-            out += std::to_string(step.Points);
+        if (withSteps)
+            result.Steps.push_back(
+                ChainStep{step.Fell, step.Fell ? 0 : field.Chain, step.Pieces, step.Points});
+    }
+    result.Chains = field.Chain;
+    result.Score = field.Score;
+    EncodeFieldCode(GridOfField(field), result.FinalCode);
+}
+
+void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
+    std::optional<Board> board = Board::FromGrid(grid, connections);
+    if (!board) {
+        // Not a grid that a decoder gives (a size or a kind out of range): the Field takes it.
+        ResolveGridOnField(grid, connections, withSteps, result);
+        return;
+    }
+    result.Steps.clear();
+    const int32_t steps = board->Resolve([&](const BoardStep& step) {
+        if (withSteps) {
+            result.Steps.push_back(
+                ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points});
+        }
+    });
+    result.Chains = board->Chain();
+    result.Score = board->Score();
+    // A position that was settled already ends as it began.
+    EncodeFieldCode(steps == 0 ? grid : board->ToGrid(), result.FinalCode);
+}
+
+namespace {
+
+void AppendStepsJson(const std::vector<ChainStep>& steps, std::string& out) {
+    out += ",\"steps\":[";
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i > 0) out += ',';
+        if (steps[i].Fell) {
+            out += "{\"step\":\"fall\"}";
+            continue;
+        }
+        out += "{\"step\":\"erase\",\"chain\":";
+        AppendNumber(out, steps[i].Chain);
+        out += ",\"erased\":";
+        AppendNumber(out, steps[i].Erased);
+        out += ",\"points\":";
+        AppendNumber(out, steps[i].Points);
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace
+
+void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
+    ResolveGridOnBoard(grid, connections, withSteps, result);
+}
+
+void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,
+                  std::string& out) {
+    switch (format) {
+        case AnswerFormat::Text:
+            if (!summary) {
+                for (const ChainStep& step : result.Steps) {
+                    if (step.Fell) {
+                        out += "fall\n";
+                        continue;
+                    }
+                    out += "erase chain=";
+                    AppendNumber(out, step.Chain);
+                    out += " erased=";
+                    AppendNumber(out, step.Erased);
+                    out += " points=";
+                    AppendNumber(out, step.Points);
+                    out += '\n';
+                }
+            }
+            out += "total chains=";
+            AppendNumber(out, result.Chains);
+            out += " score=";
+            AppendNumber(out, result.Score);
+            out += " final=[";
+            out += result.FinalCode;
+            out += "]\n";
+            break;
+        case AnswerFormat::Tsv:
+            out += '[';
+            out += code;
+            out += "]\t";
+            AppendNumber(out, result.Chains);
+            out += '\t';
+            AppendNumber(out, result.Score);
+            out += "\t[";
+            out += result.FinalCode;
+            out += "]\t\n";
+            break;
+        case AnswerFormat::Jsonl:
+            out += "{\"code\":\"[";
+            out += code;  // alphabet characters only: it decoded
+            out += "]\",\"chains\":";
+            AppendNumber(out, result.Chains);
+            out += ",\"score\":";
+            AppendNumber(out, result.Score);
+            out += ",\"final\":\"[";
+            out += result.FinalCode;
+            out += "]\"";
+            if (!summary) AppendStepsJson(result.Steps, out);
+            out += "}\n";
+            break;
+    }
+}
+
+void AppendFailure(AnswerFormat format, std::string_view echo, std::string_view error, std::string& out) {
+    switch (format) {
+        case AnswerFormat::Text:
+            out += "error ";
+            out += error;
+            out += ": ";
+            AppendEscaped(out, echo);
             out += '\n';
+            break;
+        case AnswerFormat::Tsv:
+            AppendEscaped(out, echo);  // tabs and line ends come out escaped
+            out += "\t\t\t\t";
+            out += error;
+            out += '\n';
+            break;
+        case AnswerFormat::Jsonl: {
+            std::string escaped;
+            AppendEscaped(escaped, echo);
+            out += "{\"code\":";
+            AppendJsonString(out, escaped);
+            out += ",\"error\":";
+            AppendJsonString(out, error);
+            out += "}\n";
+            break;
         }
     }
-    std::string code;
-    EncodeFieldCode(GridOfField(field), code);
-    out += "total chains=";
-    out += std::to_string(field.Chain);
-    out += " score=";
-    out += std::to_string(field.Score);
-    out += " final=[";
-    out += code;
-    out += "]\n";
+}
+
+std::string_view AnswerHeader(AnswerFormat format) {
+    return format == AnswerFormat::Tsv ? "code\tchains\tscore\tfinal\terror\n" : "";
 }

@@ -1,12 +1,49 @@
-// Resolving one position step by step, as repeated STEP clicks do, with a line per step.
+// Resolving one position step by step, as repeated STEP clicks do, and its answer in each
+// output format of resolve.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/FieldCode.h"
 
-struct FieldOptions;
+enum class AnswerFormat {
+    Text,   // "fall" / "erase ..." per step, then "total chains=N score=N final=[CODE]"
+    Tsv,    // code, chains, score, final, error: one line per input line
+    Jsonl,  // one JSON object per input line
+};
 
-// Appends the lines of one position to out: a line per fall and per erasure unless summary,
-// then the total line.
-void ResolvePosition(const FieldOptions& options, const CodeGrid& grid, bool summary, std::string& out);
+// One step of a chain: a fall, or an erasure with its chain number.
+struct ChainStep {
+    bool Fell = false;
+    int32_t Chain = 0;   // of an erasure; 0 for a fall
+    int32_t Erased = 0;  // colour pieces; garbage erased beside them is not counted
+    int64_t Points = 0;  // exact, even where Score has stopped at its maximum
+};
+
+struct ChainResult {
+    std::vector<ChainStep> Steps;  // filled only when asked for
+    int32_t Chains = 0;
+    int32_t Score = 0;      // stops at the largest 32-bit value
+    std::string FinalCode;  // without brackets
+};
+
+// Resolves the grid's position (a paste into a fresh game of the grid's size: Chain and
+// Score start at 0) until nothing falls or erases. result.Steps gets every step when
+// withSteps. result's buffers are reused, so one result can serve a whole run.
+// ResolveGrid is what resolve uses: the compact Board. The window's own Field gives the same
+// results, step by step, and stays at hand as their reference.
+void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+
+// The answer lines of one position. code is the code as it was read, without brackets.
+void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,
+                  std::string& out);
+// The answer line of an input line that gives no position: echo is its raw start (escaped
+// here), error what went wrong.
+void AppendFailure(AnswerFormat format, std::string_view echo, std::string_view error, std::string& out);
+// The header line of a format, empty for those without one.
+std::string_view AnswerHeader(AnswerFormat format);

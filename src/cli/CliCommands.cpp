@@ -1,52 +1,61 @@
 #include "cli/CliCommands.h"
 
 #include <array>
-#include <charconv>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
-#include "cli/ChainReport.h"
+#include "cli/CodeLine.h"
+#include "cli/EchoText.h"
+#include "cli/LineSource.h"
+#include "cli/OutputBuffer.h"
 #include "cli/PositionText.h"
+#include "cli/ResolveStream.h"
 #include "field/PairSource.h"
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
+std::string SizeText(int32_t width, int32_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// Output is gathered and written in large pieces: a million positions must not cost a
-// million small writes.
-class BufferedOut {
-  public:
-    explicit BufferedOut(std::ostream& out) : Out(out) { Text.reserve(1 << 16); }
-    ~BufferedOut() { Flush(); }
-    std::string& Buffer() { return Text; }
-    void FlushIfFull() {
-        if (Text.size() >= (1 << 16)) Flush();
-    }
-    void Flush() {
-        Out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
-        Text.clear();
-    }
+void AppendCannotDecode(std::string& out, std::string_view text) {
+    CodeLine line;
+    line.Take(text);
+    out += "morv-cli: cannot decode: ";
+    AppendEscaped(out, line.Echo());
+    out += '\n';
+}
 
-  private:
-    std::ostream& Out;
-    std::string Text;
-};
+// Reports a failed read of standard input; the exit status 1.
+int ReportReadFailure(int errorNumber, std::ostream& err) {
+    err << "morv-cli: cannot read the input: " << std::strerror(errorNumber) << '\n';
+    return 1;
+}
 
 }  // namespace
 
-bool ParseSeed(const std::string& text, uint32_t& seed) {
-    if (text.empty() || text.size() > 10) return false;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<uint64_t>(c - '0');
+bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t& value) {
+    if (text.empty()) return false;
+    size_t first = 0;
+    while (first + 1 < text.size() && text[first] == '0') ++first;  // leading zeros do not count
+    if (text.size() - first > 18) return false;  // larger than any bound, and int64 holds it
+    int64_t number = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        number = number * 10 + (text[i] - '0');
     }
-    if (value > 0xFFFFFFFFull) return false;
+    if (number < low || number > high) return false;
+    value = number;
+    return true;
+}
+
+std::string RangeMessage(std::string_view name, int64_t low, int64_t high) {
+    return std::string(name) + " must be between " + std::to_string(low) + " and " + std::to_string(high);
+}
+
+bool ParseSeed(const std::string& text, uint32_t& seed) {
+    int64_t value = 0;
+    if (!ParseWholeNumber(text, 0, 0xFFFFFFFFll, value)) return false;
     seed = static_cast<uint32_t>(value);
     return true;
 }
@@ -60,7 +69,7 @@ bool CheckOrder(const PairOptions& options, std::string& error) {
     std::array<bool, 5> seen{};
     for (char c : options.Order) {
         if (c < '0' || c > '4') {
-            error = "takes digits 0 to 4, not '" + std::string(1, c) + "'";
+            error = "takes digits 0 to 4, not '" + EscapedText(std::string(1, c)) + "'";
             return false;
         }
         if (seen[static_cast<size_t>(c - '0')]) {
@@ -77,83 +86,142 @@ bool CheckOrder(const PairOptions& options, std::string& error) {
 }
 
 std::optional<std::string_view> CodeOfArgument(std::string_view text) {
-    text = Trim(text);
-    if (text.find('[') != std::string_view::npos) return CodeInClipboardText(text);
-    return text;
+    CodeLine line;
+    line.Take(text);
+    const std::optional<std::string_view> code = line.Code();
+    if (!code) return std::nullopt;
+    return text.substr(line.CodeOffset(), code->size());
 }
 
-std::optional<CodeGrid> DecodeArgument(const FieldOptions& options, std::string_view text) {
-    const std::optional<std::string_view> code = CodeOfArgument(text);
-    if (!code) return std::nullopt;
-    CodeGrid grid(options.Width, options.Height + 2);
-    if (!DecodeFieldCode(grid, *code)) return std::nullopt;
+FieldOptions FieldForCode(const FieldOptions& options, std::string_view code, std::string* warning) {
+    FieldOptions field = options;
+    const std::optional<CodeSize> size = SizeOfFieldCode(code);
+    if (!size) return field;  // nothing to go by: the size of the options
+    const int32_t height = size->Rows - 2;
+    if (!options.WidthGiven) field.Width = size->Width;
+    if (!options.HeightGiven) field.Height = height;
+    if (warning && (field.Width != size->Width || field.Height != height)) {
+        *warning += "morv-cli: warning: the code [";
+        AppendEscaped(*warning, EchoStart(code, 80));
+        *warning += "] is for a field of " + SizeText(size->Width, height) + "; its cells are read into " +
+                    SizeText(field.Width, field.Height) + " as a paste into that field reads them\n";
+    }
+    return field;
+}
+
+bool DecodeCodeInto(const FieldOptions& options, std::string_view code, CodeGrid& grid,
+                    std::string* warning) {
+    const FieldOptions field = FieldForCode(options, code, warning);
+    grid.Width = field.Width;
+    grid.Rows = field.Height + 2;
+    grid.Cells.assign(static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Rows), 0);
+    grid.Order = {0, 1, 2, 3, 4};
+    return DecodeFieldCode(grid, code);
+}
+
+std::optional<CodeGrid> DecodeCode(const FieldOptions& options, std::string_view code, std::string* warning) {
+    CodeGrid grid(1, 1);
+    if (!DecodeCodeInto(options, code, grid, warning)) return std::nullopt;
     return grid;
 }
 
-int RunResolve(const FieldOptions& options, bool summary, const std::vector<std::string>& codes,
-               std::istream& in, std::ostream& out) {
-    BufferedOut buffered(out);
-    bool failed = false;
-    const auto one = [&](std::string_view text) {
-        if (const std::optional<CodeGrid> grid = DecodeArgument(options, text)) {
-            ResolvePosition(options, *grid, summary, buffered.Buffer());
-        } else {
-            buffered.Buffer() += "error cannot decode: ";
-            buffered.Buffer() += Trim(text).substr(0, 80);
-            buffered.Buffer() += '\n';
-            failed = true;
-        }
-        buffered.FlushIfFull();
-    };
-    if (!codes.empty()) {
-        for (const std::string& code : codes) one(code);
-    } else {
-        std::string line;
-        while (std::getline(in, line)) {
-            if (Trim(line).empty()) continue;
-            one(line);
-        }
+std::optional<CodeGrid> DecodeArgument(const FieldOptions& options, std::string_view text,
+                                       std::string* warning) {
+    const std::optional<std::string_view> code = CodeOfArgument(text);
+    if (!code) return std::nullopt;
+    return DecodeCode(options, *code, warning);
+}
+
+std::optional<FieldOptions> FieldOfCodeArgument(const FieldOptions& options, std::string_view text,
+                                                std::ostream& err) {
+    const std::optional<std::string_view> code = CodeOfArgument(text);
+    std::string message;
+    if (!code || !DecodeCode(options, *code, &message)) {
+        message.clear();  // a code that does not decode has no size worth a warning
+        AppendCannotDecode(message, text);
+        err << message;
+        return std::nullopt;
     }
-    buffered.Flush();
-    return failed ? 1 : 0;
+    err << message;
+    return FieldForCode(options, *code, nullptr);
+}
+
+int RunResolve(const FieldOptions& options, const ResolveOptions& resolve,
+               const std::vector<std::string>& codes, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    OutputBuffer buffered(out);
+    ResolveStream stream(options, resolve);
+    LineSource lines(in);
+    size_t nextCode = 0;
+    const ResolveStream::TextSource next = [&](std::string& raw, CodeLine& line) {
+        if (codes.empty()) return lines.NextWhole(raw, ResolveStream::LineLimit, line);
+        if (nextCode == codes.size()) return LineSource::LineKind::None;
+        const std::string& code = codes[nextCode++];
+        if (code.size() <= ResolveStream::LineLimit) {
+            raw += code;
+            return LineSource::LineKind::Whole;
+        }
+        line.Clear();
+        line.Take(code);
+        return LineSource::LineKind::Fed;
+    };
+    const bool decoded = stream.Run(next, buffered, err);
+    if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
+    if (lines.ReadError() != 0) return ReportReadFailure(lines.ReadError(), err);
+    return decoded ? 0 : 1;
 }
 
 int RunShow(const FieldOptions& options, const std::string& code, std::ostream& out, std::ostream& err) {
-    const std::optional<CodeGrid> grid = DecodeArgument(options, code);
-    if (!grid) {
-        err << "morv-cli: cannot decode: " << Trim(code).substr(0, 80) << '\n';
-        return 1;
-    }
-    out << ShowPosition(*grid);
+    const std::optional<FieldOptions> field = FieldOfCodeArgument(options, code, err);
+    if (!field) return 1;
+    OutputBuffer buffered(out);
+    buffered.Text() = ShowPosition(*DecodeArgument(*field, code));
+    if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     return 0;
 }
 
 int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    OutputBuffer buffered(out);
+    PictureReader reader(in, options.Width, options.Height + 2);
     CodeGrid grid(options.Width, options.Height + 2);
-    std::string error;
-    if (!ReadPosition(in, grid, error)) {
-        err << "morv-cli: " << error << '\n';
-        return 1;
-    }
     std::string code;
-    EncodeFieldCode(grid, code);
-    out << '[' << code << "]\n";
-    return 0;
+    std::string error;
+    int64_t pictures = 0;
+    int status = 0;
+    while (reader.Next(grid, error)) {
+        EncodeFieldCode(grid, code);
+        buffered.Text() += '[';
+        buffered.Text() += code;
+        buffered.Text() += "]\n";
+        ++pictures;
+        if (!buffered.WriteIfFull()) break;
+    }
+    if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
+    if (reader.ReadError() != 0) return ReportReadFailure(reader.ReadError(), err);
+    if (!error.empty()) {
+        err << "morv-cli: " << error << '\n';
+        status = 1;
+    } else if (pictures == 0) {
+        err << "morv-cli: no picture on standard input\n";
+        status = 1;
+    }
+    return status;
 }
 
-int RunPairs(const PairOptions& options, std::ostream& out) {
+int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err) {
     ColourOrder order{};
     for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i)
         order[i] = static_cast<uint8_t>(options.Order[i] - '0');
     const PairSource source(options.Colours, options.Seed, options.Order.empty() ? nullptr : &order);
-    BufferedOut buffered(out);
+    OutputBuffer buffered(out);
     for (int32_t i = 0; i < options.Count; ++i) {
         const std::unique_ptr<Pair> pair = source.MakePair(i % PairSource::PairCount);
-        buffered.Buffer() += std::to_string(pair->Pivot);
-        buffered.Buffer() += ' ';
-        buffered.Buffer() += std::to_string(pair->Other);
-        buffered.Buffer() += '\n';
-        buffered.FlushIfFull();
+        buffered.Text() += std::to_string(pair->Pivot);
+        buffered.Text() += ' ';
+        buffered.Text() += std::to_string(pair->Other);
+        buffered.Text() += '\n';
+        if (!buffered.WriteIfFull()) break;
     }
+    if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     return 0;
 }

@@ -1,31 +1,68 @@
 // morv-cli: the command-line companion of the simulator, for scripts and batch work on
 // positions kept as field codes. It uses the simulator's own rules, field code and drawing.
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <iostream>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/EchoText.h"
+#include "cli/OutputBuffer.h"
+#include "cli/ResolveStream.h"
 #include "cli/SearchCommand.h"
 
 namespace {
 
-void AddFieldOptions(CLI::App& command, FieldOptions& options) {
-    command.add_option("--width", options.Width, "playable columns of the field, 1 to 64")
-        ->check(CLI::Range(1, 64))
-        ->capture_default_str();
-    command.add_option("--height", options.Height, "visible rows of the field, 1 to 64")
-        ->check(CLI::Range(1, 64))
-        ->capture_default_str();
-    command
-        .add_option("--connections", options.Connections,
-                    "pieces of one colour that touch to be erased, 1 or more")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str();
+// A whole-number option from low to high; any other value is a usage error that names the
+// range, whatever the text was.
+CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, int32_t& value, int64_t low,
+                             int64_t high, const std::string& description, bool* given = nullptr) {
+    const std::string flag = name.substr(name.rfind(',') + 1);
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&value, flag, low, high, given](const std::string& text) {
+                int64_t number = 0;
+                if (!ParseWholeNumber(text, low, high, number))
+                    throw CLI::ValidationError(RangeMessage(flag, low, high));
+                value = static_cast<int32_t>(number);
+                if (given) *given = true;
+            },
+            description)
+        ->type_name("INT");
 }
+
+void AddFieldOptions(CLI::App& command, FieldOptions& options) {
+    AddNumberOption(command, "--width", options.Width, 1, 64,
+                    "playable columns of the field, 1 to 64 (default: the code's own)", &options.WidthGiven);
+    AddNumberOption(command, "--height", options.Height, 1, 64,
+                    "visible rows of the field, 1 to 64 (default: the code's own)", &options.HeightGiven);
+    AddNumberOption(command, "--connections", options.Connections, 1, std::numeric_limits<int32_t>::max(),
+                    "pieces of one colour that touch to be erased, 1 or more (default 4)");
+}
+
+// resolve takes its codes from the words left over, so the usage line names them itself.
+class ResolveFormatter : public CLI::Formatter {
+  public:
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        std::string usage = CLI::Formatter::make_usage(app, std::move(name));
+        const size_t end = usage.find('\n');
+        return usage.insert(end == std::string::npos ? usage.size() : end, " [CODE...]");
+    }
+};
+
+const char* const FieldSizeNote =
+    "A code carries the size of its field: an 'A' code is 6 x 12, a 'B' code names its own.\n"
+    "Without --width and --height the field takes the code's size; with a size that differs,\n"
+    "a warning names both and the cells are read as a paste into that field reads them.";
 
 }  // namespace
 
@@ -34,7 +71,7 @@ int main(int argc, char** argv) {
     CLI::App app{
         "morv-cli: positions and chains of MORV from the command line.\n"
         "A CODE is a field code as the clipboard carries it, such as [AIAAJSYg] or\n"
-        "AIAAJSYg; text around the brackets is ignored.",
+        "AIAAJSYg; text around the brackets is ignored. After '--' every word is a CODE.",
         "morv-cli"};
     app.set_version_flag("--version", std::string(VersionText));
     app.require_subcommand(1);
@@ -47,53 +84,70 @@ int main(int argc, char** argv) {
         "  morv-cli animate '[AIAAJSYg]' --field-only -o chain.gif");
 
     FieldOptions field;
-    bool summary = false;
+    ResolveOptions resolveOptions;
+    resolveOptions.Jobs = DefaultJobs();
+    std::string format = "text";
     CLI::App* resolve = app.add_subcommand(
         "resolve",
         "Resolve positions the way repeated STEP clicks do and report every fall and erasure.\n"
         "Arguments: [CODE ...], field codes; with none, codes are read from\n"
         "standard input, one per line.");
     AddFieldOptions(*resolve, field);
-    resolve->add_flag("--summary", summary, "print only the total line of each position");
+    resolve->add_flag("--summary", resolveOptions.Summary,
+                      "print only the total of each position (no steps)");
+    resolve->add_option("--format", format, "text, tsv or jsonl (default text)")
+        ->check(CLI::IsMember({"text", "tsv", "jsonl"}));
+    resolve->add_flag("--no-header", resolveOptions.NoHeader, "tsv without its header line");
+    AddNumberOption(*resolve, "--jobs", resolveOptions.Jobs, 1, 1024,
+                    "positions resolved at once (default: the number of cores, " +
+                        std::to_string(resolveOptions.Jobs) + "); the answers keep the input's order");
     // The codes are taken from the words left over: an option of CLI11 would read a text in
     // brackets as a list of values.
     resolve->allow_extras();
+    resolve->formatter(std::make_shared<ResolveFormatter>());
     resolve->footer(
-        "Example:\n  morv-cli resolve '[AIAAJSYg]'\n  morv-cli resolve --summary < positions.txt\n"
-        "Prints per position 'fall' or 'erase chain=N erased=N points=N' per step, then\n"
-        "'total chains=N score=N final=[CODE]'. A code that does not decode prints\n"
-        "'error cannot decode: TEXT' and makes the exit status 1.");
+        std::string(
+            "Example:\n  morv-cli resolve '[AIAAJSYg]'\n  morv-cli resolve --summary < positions.txt\n"
+            "  morv-cli resolve --format tsv --jobs 8 < positions.txt > answers.tsv\n"
+            "text prints per position 'fall' or 'erase chain=N erased=N points=N' per step, then\n"
+            "'total chains=N score=N final=[CODE]'; blank lines are skipped. erased= counts the\n"
+            "colour pieces only, not the garbage erased beside them. Each points= is exact;\n"
+            "score= stops at 2147483647, the largest 32-bit value, as the window's score does.\n"
+            "A code that does not decode prints 'error cannot decode: TEXT' and makes the exit\n"
+            "status 1. tsv and jsonl answer every input line with exactly one line, blank and\n"
+            "undecodable ones with an error field: tsv has the header\n"
+            "'code<TAB>chains<TAB>score<TAB>final<TAB>error', jsonl one object per line with\n"
+            "code, chains, score, final and steps (no steps with --summary).\n") +
+        FieldSizeNote);
 
     std::string code;
     CLI::App* show = app.add_subcommand("show", "Print a position as a text picture.");
     AddFieldOptions(*show, field);
-    show->add_option("CODE", code, "the field code")->required();
+    CLI::Option* showCode = show->add_option("CODE", code, "the field code");
     show->footer(
-        "Example:\n  morv-cli show '[AIAAJSYg]'\n"
-        "One line per row from the top hidden row down, a '--' line before the visible rows:\n"
-        "'.' empty, '#' wall, 'o' garbage, 'x' stone, '1' to '5' the five colours.");
+        std::string("Example:\n  morv-cli show '[AIAAJSYg]'\n"
+                    "One line per row from the top hidden row down, a '--' line before the visible "
+                    "rows:\n'.' empty, '#' wall, 'o' garbage, 'x' stone, '1' to '5' the five colours.\n") +
+        FieldSizeNote);
 
     CLI::App* encode =
-        app.add_subcommand("encode", "Read a text picture from standard input and print its code.");
+        app.add_subcommand("encode", "Read text pictures from standard input and print their codes.");
     AddFieldOptions(*encode, field);
     encode->footer(
         "Example:\n  morv-cli show '[AIAAJSYg]' | morv-cli encode\n"
-        "The picture is that of 'show'; the '--' line is optional, and a picture without it\n"
-        "may leave out rows at the top.");
+        "The pictures are those of 'show', separated by blank lines; each gives one code. The\n"
+        "'--' line is optional, and a picture without it may leave out rows at the top. Input\n"
+        "without any picture is an error.");
 
     PairOptions pairs;
     std::string seedText;
     CLI::App* pairCommand = app.add_subcommand("pairs", "Print the pairs that a pair source deals.");
     pairCommand->add_option("--seed", seedText, "the seed, an unsigned 32-bit number")->required();
-    pairCommand->add_option("--colors", pairs.Colours, "colours in play, 1 to 5")
-        ->check(CLI::Range(1, 5))
-        ->capture_default_str();
+    AddNumberOption(*pairCommand, "--colors", pairs.Colours, 1, 5, "colours in play, 1 to 5 (default 4)");
     pairCommand->add_option(
         "--order", pairs.Order,
         "colour of each colour slot, digits 0 to 4, each at most once, at least as many as --colors");
-    pairCommand->add_option("--count", pairs.Count, "how many pairs")
-        ->check(CLI::Range(0, 100000000))
-        ->capture_default_str();
+    AddNumberOption(*pairCommand, "--count", pairs.Count, 0, 100000000, "how many pairs (default 16)");
     pairCommand->footer(
         "Example:\n  morv-cli pairs --seed 0 --colors 4 --count 8\n"
         "Prints one line per pair: the kinds of the pivot and of the other piece, 4 to 8.");
@@ -102,28 +156,25 @@ int main(int argc, char** argv) {
     CLI::App* renderCommand =
         app.add_subcommand("render", "Draw a position as the window shows it in edit mode after a paste.");
     AddFieldOptions(*renderCommand, field);
-    renderCommand->add_option("CODE", code, "the field code")->required();
+    CLI::Option* renderCode = renderCommand->add_option("CODE", code, "the field code");
     renderCommand
         ->add_option("-o,--output", render.Output, "the picture to write: PNG, or BMP when it ends in .bmp")
         ->required();
     renderCommand->add_option("--sheet", render.Sheet, "sprite sheet (default: the simulator's own)");
-    renderCommand->add_option("--scale", render.Scale, "zoom, 1 to 16")
-        ->check(CLI::Range(1, 16))
-        ->capture_default_str();
+    AddNumberOption(*renderCommand, "--scale", render.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
     renderCommand->add_flag("--field-only", render.FieldOnly,
                             "only the field with its walls and floor, hidden rows included");
-    renderCommand->footer("Example:\n  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png");
+    renderCommand->footer(
+        std::string("Example:\n  morv-cli render '[AIAAJSYg]' --scale 2 -o position.png\n") + FieldSizeNote);
 
     AnimateOptions animate;
     CLI::App* animateCommand = app.add_subcommand(
         "animate", "Draw the chain of a position, as AUTO shows it after a paste, as a looping GIF.");
     AddFieldOptions(*animateCommand, field);
-    animateCommand->add_option("CODE", code, "the field code")->required();
+    CLI::Option* animateCode = animateCommand->add_option("CODE", code, "the field code");
     animateCommand->add_option("-o,--output", animate.Output, "the GIF to write")->required();
     animateCommand->add_option("--sheet", animate.Sheet, "sprite sheet (default: the simulator's own)");
-    animateCommand->add_option("--scale", animate.Scale, "zoom, 1 to 16")
-        ->check(CLI::Range(1, 16))
-        ->capture_default_str();
+    AddNumberOption(*animateCommand, "--scale", animate.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
     animateCommand->add_flag("--field-only", animate.FieldOnly,
                              "only the field with its walls and floor, hidden rows included");
     animateCommand
@@ -174,8 +225,19 @@ int main(int argc, char** argv) {
         "then 'total chains=N score=N final=[CODE]'. A goal that no sequence meets prints\n"
         "'no sequence meets the goal GOAL' and makes the exit status 1.");
 
+    // After "--" every word is a code, even one that starts with a dash.
+    int parsedCount = argc;
+    std::vector<std::string> codeWords;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") {
+            parsedCount = i;
+            codeWords.assign(argv + i + 1, argv + argc);
+            break;
+        }
+    }
+    errno = 0;  // a failed write of a help text is reported with the errno it left
     try {
-        app.parse(argc, argv);
+        app.parse(parsedCount, argv);
         if (searchCommand->parsed()) {
             std::string error;
             if (seedOption->count() > 0) {
@@ -200,35 +262,69 @@ int main(int argc, char** argv) {
             search.Json = searchFormat == "jsonl";
         }
         if (pairCommand->parsed()) {
-            if (!ParseSeed(seedText, pairs.Seed)) {
-                throw CLI::ValidationError("--seed",
-                                           "must be a whole number from 0 to 4294967295: " + seedText);
-            }
+            if (!ParseSeed(seedText, pairs.Seed))
+                throw CLI::ValidationError(RangeMessage("--seed", 0, 4294967295));
             std::string orderError;
             if (!CheckOrder(pairs, orderError)) throw CLI::ValidationError("--order", orderError);
         }
         if (resolve->parsed()) {
-            for (const std::string& word : resolve->remaining()) {
-                if (word.size() > 1 && word[0] == '-' && word[1] == '-') throw CLI::ExtrasError({word});
+            std::vector<std::string> words = resolve->remaining();
+            for (const std::string& word : words) {
+                if (word.size() > 1 && word[0] == '-') throw CLI::ExtrasError({word});
             }
+            words.insert(words.end(), codeWords.begin(), codeWords.end());
+            codeWords = std::move(words);
+        } else if (show->parsed() || renderCommand->parsed() || animateCommand->parsed()) {
+            const size_t codes =
+                codeWords.size() + showCode->count() + renderCode->count() + animateCode->count();
+            if (codes != 1) throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
+            if (!codeWords.empty()) code = codeWords.front();
+        } else if (!codeWords.empty()) {
+            throw CLI::ExtrasError(codeWords);
         }
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        app.exit(e);
+        return FlushStream(std::cout, std::cerr);
     } catch (const CLI::CallForAllHelp& e) {
-        return app.exit(e);
+        app.exit(e);
+        return FlushStream(std::cout, std::cerr);
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        app.exit(e);
+        return FlushStream(std::cout, std::cerr);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);  // prints the message to standard error
+        // CLI11's own message, with the words of the command line in it escaped line by line.
+        std::string message = e.what();
+        std::string escaped;
+        for (size_t begin = 0; begin <= message.size();) {
+            const size_t end = std::min(message.find('\n', begin), message.size());
+            escaped += EscapedText(std::string_view(message).substr(begin, end - begin));
+            escaped += '\n';
+            begin = end + 1;
+        }
+        std::cerr << escaped << "Run with --help for more information.\n";
         return 2;
     }
 
-    if (resolve->parsed()) return RunResolve(field, summary, resolve->remaining(), std::cin, std::cout);
+    if (resolve->parsed()) {
+        resolveOptions.Format = format == "tsv"     ? AnswerFormat::Tsv
+                                : format == "jsonl" ? AnswerFormat::Jsonl
+                                                    : AnswerFormat::Text;
+        return RunResolve(field, resolveOptions, codeWords, std::cin, std::cout, std::cerr);
+    }
     if (show->parsed()) return RunShow(field, code, std::cout, std::cerr);
     if (encode->parsed()) return RunEncode(field, std::cin, std::cout, std::cerr);
-    if (pairCommand->parsed()) return RunPairs(pairs, std::cout);
-    if (renderCommand->parsed()) return RunRender(field, code, render, std::cerr);
-    if (animateCommand->parsed()) return RunAnimate(field, code, animate, std::cerr);
+    if (pairCommand->parsed()) return RunPairs(pairs, std::cout, std::cerr);
+    if (renderCommand->parsed()) {
+        // The field takes the code's size here, so that the paste inside render reads it so.
+        const std::optional<FieldOptions> sized = FieldOfCodeArgument(field, code, std::cerr);
+        if (!sized) return 1;
+        return RunRender(*sized, code, render, std::cerr);
+    }
+    if (animateCommand->parsed()) {
+        const std::optional<FieldOptions> sized = FieldOfCodeArgument(field, code, std::cerr);
+        if (!sized) return 1;
+        return RunAnimate(*sized, code, animate, std::cerr);
+    }
 
     if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
     return 2;

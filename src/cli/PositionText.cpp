@@ -1,8 +1,8 @@
 #include "cli/PositionText.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "cli/EchoText.h"
 #include "field/Cell.h"
 
 namespace {
@@ -18,8 +18,9 @@ char CharOfKind(int32_t kind) {
     return '.';
 }
 
-// -1 for a character that stands for no kind.
-int32_t KindOfChar(char c) {
+}  // namespace
+
+int32_t KindOfPictureChar(char c) {
     switch (c) {
         case '.': return CellKind::Empty;
         case '#': return CellKind::Wall;
@@ -30,8 +31,6 @@ int32_t KindOfChar(char c) {
     if (c >= '1' && c <= '5') return CellKind::FirstColour + (c - '1');
     return -1;
 }
-
-}  // namespace
 
 std::string ShowPosition(const CodeGrid& grid) {
     std::string text;
@@ -47,56 +46,82 @@ std::string ShowPosition(const CodeGrid& grid) {
     return text;
 }
 
-bool ReadPosition(std::istream& in, CodeGrid& grid, std::string& error) {
-    std::vector<std::string> rows;
-    std::string line;
-    int lineNumber = 0;
+PictureReader::PictureReader(std::istream& in, int32_t width, int32_t rows)
+    : Lines(in), Width(width), Rows(rows), Line(static_cast<size_t>(width) + 1) {}
+
+void PictureReader::KeptLine::Take(std::string_view piece) {
+    if (Text.size() < Keep) Text.append(piece.substr(0, Keep - Text.size()));
+    if (!piece.empty()) Last = piece.back();
+    Length += piece.size();
+}
+
+void PictureReader::KeptLine::DropCarriageReturn() {
+    if (Length == 0 || Last != '\r') return;
+    --Length;
+    if (Text.size() > Length) Text.pop_back();
+}
+
+bool PictureReader::Next(CodeGrid& grid, std::string& error) {
+    error.clear();
+    const auto nextLine = [this] {
+        if (!Lines.Next(Line)) return false;
+        Line.DropCarriageReturn();
+        return true;
+    };
+    do {
+        if (!nextLine()) return false;
+    } while (Line.Length == 0);
+
+    const auto at = [this](size_t column) {
+        return "line " + std::to_string(Lines.LineNumber()) + ", column " + std::to_string(column) + ": ";
+    };
+    PictureRows.clear();
     bool separatorSeen = false;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line == "--") {
+    bool more = true;
+    do {
+        if (Line.Text == "--" && Line.Length == 2) {
             // The separator stands after the two hidden rows.
-            if (separatorSeen || rows.size() != 2) {
-                error = "line " + std::to_string(lineNumber) + ": \"--\" must follow the two hidden rows";
+            if (separatorSeen || PictureRows.size() != 2) {
+                error =
+                    "line " + std::to_string(Lines.LineNumber()) + ": \"--\" must follow the two hidden rows";
                 return false;
             }
             separatorSeen = true;
             continue;
         }
-        if (line.empty() && in.peek() == std::char_traits<char>::eof()) break;  // final blank line
-        if (static_cast<int32_t>(line.size()) != grid.Width) {
-            error = "line " + std::to_string(lineNumber) + ", column " +
-                    std::to_string(std::min<size_t>(line.size(), static_cast<size_t>(grid.Width)) + 1) +
-                    ": a row holds " + std::to_string(grid.Width) + " cells, this one " +
-                    std::to_string(line.size());
+        if (Line.Length != static_cast<uint64_t>(Width)) {
+            error = at(std::min<uint64_t>(Line.Length, static_cast<uint64_t>(Width)) + 1) + "a row holds " +
+                    std::to_string(Width) + " cells, this one " + std::to_string(Line.Length);
             return false;
         }
-        for (size_t column = 0; column < line.size(); ++column) {
-            if (KindOfChar(line[column]) < 0) {
-                error = "line " + std::to_string(lineNumber) + ", column " + std::to_string(column + 1) +
-                        ": unknown character '" + std::string(1, line[column]) + "'";
+        for (size_t column = 0; column < Line.Text.size(); ++column) {
+            if (KindOfPictureChar(Line.Text[column]) < 0) {
+                error =
+                    at(column + 1) + "unknown character '" + EscapedText(Line.Text.substr(column, 1)) + "'";
                 return false;
             }
         }
-        if (static_cast<int32_t>(rows.size()) == grid.Rows) {
-            error = "line " + std::to_string(lineNumber) + ", column 1: too many rows (the field has " +
-                    std::to_string(grid.Rows) + " with the hidden rows)";
+        if (static_cast<int32_t>(PictureRows.size()) == Rows) {
+            error = at(1) + "too many rows (the field has " + std::to_string(Rows) + " with the hidden rows)";
             return false;
         }
-        rows.push_back(line);
-    }
-    if (separatorSeen && static_cast<int32_t>(rows.size()) != grid.Rows) {
-        error = "line " + std::to_string(lineNumber + 1) + ", column 1: too few rows (the field has " +
-                std::to_string(grid.Rows) + " with the hidden rows)";
+        PictureRows.push_back(Line.Text);
+    } while ((more = nextLine()) && Line.Length != 0);
+    if (Lines.ReadError() != 0) return false;
+
+    if (separatorSeen && static_cast<int32_t>(PictureRows.size()) != Rows) {
+        // The picture ended on the line before this one (a blank line or the end).
+        error = "line " + std::to_string(Lines.LineNumber() + (more ? 0 : 1)) +
+                ", column 1: too few rows (the field has " + std::to_string(Rows) + " with the hidden rows)";
         return false;
     }
     // Without the separator a shorter picture stands on the floor: its rows are the bottom ones.
-    const size_t first = static_cast<size_t>(grid.Rows) - rows.size();
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (int32_t column = 0; column < grid.Width; ++column) {
-            grid.Cells[(first + r) * static_cast<size_t>(grid.Width) + static_cast<size_t>(column)] =
-                KindOfChar(rows[r][static_cast<size_t>(column)]);
+    std::fill(grid.Cells.begin(), grid.Cells.end(), CellKind::Empty);
+    const size_t first = static_cast<size_t>(Rows) - PictureRows.size();
+    for (size_t r = 0; r < PictureRows.size(); ++r) {
+        for (int32_t column = 0; column < Width; ++column) {
+            grid.Cells[(first + r) * static_cast<size_t>(Width) + static_cast<size_t>(column)] =
+                KindOfPictureChar(PictureRows[r][static_cast<size_t>(column)]);
         }
     }
     return true;

@@ -3,14 +3,54 @@
 //   .  empty     #  wall     o  garbage     x  stone     1..5  the colour kinds 4..8
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
+#include <vector>
 
+#include "cli/LineSource.h"
 #include "tools/FieldCode.h"
 
 std::string ShowPosition(const CodeGrid& grid);
 
-// Reads a picture of grid.Width x grid.Rows cells into the grid (the "--" line optional;
-// without it, fewer rows are taken as the bottom rows, empty above). False with a message naming the
-// line and column of the fault.
-bool ReadPosition(std::istream& in, CodeGrid& grid, std::string& error);
+// The kind a picture character stands for, -1 for none.
+int32_t KindOfPictureChar(char c);
+
+// Pictures read one after another from a stream, separated by blank lines. Each is a picture
+// of width x rows cells as ShowPosition writes it, the "--" line optional: without it,
+// fewer rows are the bottom rows, empty above. Lines may end in CRLF; a line is held only as
+// far as a row can reach.
+class PictureReader {
+  public:
+    PictureReader(std::istream& in, int32_t width, int32_t rows);
+
+    // Reads the next picture into the grid (of width x rows). False at the end of the input
+    // with error empty, or with a message naming the line and column of a fault.
+    bool Next(CodeGrid& grid, std::string& error);
+    // The errno of a failed read, 0 when the input simply ended.
+    int ReadError() const { return Lines.ReadError(); }
+
+  private:
+    // The start of a line and its full length.
+    struct KeptLine {
+        explicit KeptLine(size_t keep) : Keep(keep) {}
+        void Clear() {
+            Text.clear();
+            Length = 0;
+            Last = 0;
+        }
+        void Take(std::string_view piece);
+        void DropCarriageReturn();
+
+        size_t Keep;
+        std::string Text;
+        uint64_t Length = 0;
+        char Last = 0;
+    };
+
+    LineSource Lines;
+    int32_t Width;
+    int32_t Rows;
+    KeptLine Line;
+    std::vector<std::string> PictureRows;
+};

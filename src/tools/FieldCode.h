@@ -28,6 +28,15 @@ struct CodeGrid {
 
 // The grid of a field, hidden rows included.
 CodeGrid GridOfField(const Field& field);
+// The size of the field that a code was made for. An "A" code stands for the standard field
+// (6 x 14 with the hidden rows); a "B" code carries the low 6 bits of its width (0 standing
+// for 64) and of its rows (0, 1 and 2 standing for 64, 65 and 66). None when the text starts
+// with neither, or when a "B" code ends before its sizes. Nothing else of the code is checked.
+struct CodeSize {
+    int32_t Width;
+    int32_t Rows;  // field height + 2
+};
+std::optional<CodeSize> SizeOfFieldCode(std::string_view code);
 // Writes the code (no brackets) into text; returns its length.
 size_t EncodeFieldCode(const CodeGrid& grid, std::string& text);
 // Fills the grid's cells (zero on entry) and Order. False when the text is no code. The

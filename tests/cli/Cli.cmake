@@ -1,3 +1,16 @@
+# Tests of morv-cli's library parts, one executable per file.
+file(GLOB cli_unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Test.cpp)
+list(FILTER cli_unit_tests EXCLUDE REGEX "/CliProgramTest\\.cpp$")
+if(TARGET morv_cli)
+  foreach(file ${cli_unit_tests})
+    get_filename_component(name ${file} NAME_WE)
+    add_executable(${name} ${file})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+    target_link_libraries(${name} PRIVATE morv_cli GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS cli)
+  endforeach()
+endif()
+
 # Tests that run the built morv-cli.
 if(TARGET morv-cli)
   add_executable(CliProgramTest ${CMAKE_CURRENT_LIST_DIR}/CliProgramTest.cpp)

@@ -1,32 +1,76 @@
 // morv-cli as a user runs it: command lines in, text and exit status out.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace {
 
 struct Outcome {
     std::string Out;
+    std::string Err;
     int Status = -1;
 };
 
-// Runs "morv-cli ARGS" through the shell with input on its standard input; standard error
-// is kept apart unless the arguments redirect it.
-Outcome RunCli(const std::string& arguments, const std::string& input = "") {
-    const std::string command = "printf '%s' '" + input + "' | '" + MORV_CLI + "' " + arguments;
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A folder of this test process's own: ctest runs the tests of this file side by side.
+const std::string& Folder() {
+    static const std::string folder = [] {
+        const std::string path = testing::TempDir() + "/morv-cli-test-" + std::to_string(getpid());
+        mkdir(path.c_str(), 0700);
+        return path;
+    }();
+    return folder;
+}
+
+// Runs a shell command in which "$CLI" is morv-cli and "$T" a folder for files; standard
+// error of the whole command is kept apart.
+Outcome Sh(const std::string& command) {
+    const std::string& folder = Folder();
+    const std::string errFile = folder + "/morv-cli-stderr.txt";
+    const std::string line =
+        "CLI='" + std::string(MORV_CLI) + "'; T='" + folder + "'; { " + command + "; } 2>'" + errFile + "'";
     Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(line.c_str(), "r");
     if (!pipe) return outcome;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.Out.append(buffer, n);
     const int status = pclose(pipe);
     outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.Err = ReadFile(errFile);
     return outcome;
+}
+
+// Removes the folder after the last test.
+class FolderCleanup : public testing::Environment {
+  public:
+    void TearDown() override { std::filesystem::remove_all(Folder()); }
+};
+const testing::Environment* const Cleanup = testing::AddGlobalTestEnvironment(new FolderCleanup);
+
+// Runs "morv-cli ARGS" with input on its standard input.
+Outcome RunCli(const std::string& arguments, const std::string& input = "") {
+    return Sh("printf '%s' '" + input + "' | \"$CLI\" " + arguments);
 }
 
 // The chain of the README: a fall, an erasure of four, a fall, a second-chain erasure.
@@ -135,6 +179,38 @@ TEST(CliShowEncode, EncodeNamesTheLineAndColumnOfAFault) {
     }
 }
 
+TEST(CliShowEncode, EncodeTakesPicturesSeparatedByBlankLines) {
+    const Outcome codes = RunCli("encode", "\n\n1.....\n1.....\n\n\n\n22....\r\n\r\n......\n\n\n");
+    EXPECT_EQ(codes.Status, 0);
+    EXPECT_EQ(codes.Out, EncodePicture("1.....\n1.....\n") + "\n" + EncodePicture("22....\n") + "\n[Ag]\n");
+
+    // The fault of a later picture is named by its line in the whole input; the codes before
+    // it are written.
+    const Outcome faulty = RunCli("encode", "1.....\n\n......\n11?1..\n");
+    EXPECT_EQ(faulty.Status, 1);
+    EXPECT_EQ(faulty.Out, EncodePicture("1.....\n") + "\n");
+    EXPECT_EQ(faulty.Err, "morv-cli: line 4, column 3: unknown character '?'\n");
+    EXPECT_NE(RunCli("encode", "1.....\n\n\x1b.....\n").Err.find("unknown character '\\x1b'"),
+              std::string::npos);
+    // A picture with the separator must have every row, whether a blank line or the end
+    // follows it.
+    for (const char* input : {"......\n......\n--\n1.....\n", "......\n......\n--\n1.....\n\n1.....\n"}) {
+        EXPECT_EQ(RunCli("encode", input).Err,
+                  "morv-cli: line 5, column 1: too few rows (the field has 14 with the hidden rows)\n");
+    }
+}
+
+TEST(CliShowEncode, EncodeWithoutAPictureIsAnError) {
+    for (const char* input : {"", "\n\n", "\r\n"}) {
+        const Outcome outcome = RunCli("encode", input);
+        EXPECT_EQ(outcome.Status, 1) << input;
+        EXPECT_EQ(outcome.Out, "") << input;
+        EXPECT_EQ(outcome.Err, "morv-cli: no picture on standard input\n") << input;
+    }
+    // What show prints for a text that does not decode is no picture either.
+    EXPECT_EQ(Sh("\"$CLI\" show garbage 2>/dev/null | \"$CLI\" encode").Status, 1);
+}
+
 TEST(CliPairs, DealsTheSequenceOfASeed) {
     EXPECT_EQ(RunCli("pairs --seed 0 --count 8").Out, "5 7\n7 6\n7 5\n6 5\n6 5\n7 6\n4 7\n5 4\n");
     EXPECT_EQ(RunCli("pairs --seed 0 --colors 5 --count 8").Out, "7 4\n7 6\n4 7\n5 5\n6 8\n7 5\n7 7\n4 6\n");
@@ -149,14 +225,66 @@ TEST(CliPairs, DealsTheSequenceOfASeed) {
 }
 
 TEST(CliUsage, BadOptionsAreUsageErrors) {
-    for (const char* arguments :
-         {"", "resolve --width 0 Ag", "resolve --width abc Ag", "show --height 65 Ag",
-          "show --connections 0 Ag", "pairs", "pairs --seed -1", "pairs --seed 4294967296", "pairs --seed 1x",
-          "pairs --seed 1 --order 00", "pairs --seed 1 --order 5", "pairs --seed 1 --order 012",
-          "pairs --seed 1 --colors 6", "frobnicate", "render Ag", "resolve --bogus Ag"}) {
+    for (const char* arguments : {"",
+                                  "resolve --width 0 Ag",
+                                  "resolve --width abc Ag",
+                                  "show --height 65 Ag",
+                                  "show --connections 0 Ag",
+                                  "pairs",
+                                  "pairs --seed -1",
+                                  "pairs --seed 4294967296",
+                                  "pairs --seed 1x",
+                                  "pairs --seed 1 --order 00",
+                                  "pairs --seed 1 --order 5",
+                                  "pairs --seed 1 --order 012",
+                                  "pairs --seed 1 --colors 6",
+                                  "frobnicate",
+                                  "render Ag",
+                                  "resolve --bogus Ag",
+                                  "resolve -x Ag",
+                                  "resolve Ag -q",
+                                  "show -x Ag",
+                                  "show Ag Ag",
+                                  "show",
+                                  "show -- Ag Ag",
+                                  "encode -- x",
+                                  "resolve --jobs 0",
+                                  "resolve --format csv",
+                                  "pairs --seed 1 --count -1"}) {
         EXPECT_EQ(RunCli(std::string(arguments) + " 2>/dev/null").Status, 2) << arguments;
     }
     EXPECT_EQ(RunCli("pairs --seed 4294967295 --count 1").Status, 0);
+}
+
+TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
+    struct Case {
+        const char* Arguments;
+        const char* Message;
+    } cases[] = {
+        {"resolve --connections 0 Ag", "--connections must be between 1 and 2147483647\n"},
+        {"show --connections 99999999999999999999999 Ag", "--connections must be between 1 and 2147483647\n"},
+        {"show --width 65 Ag", "--width must be between 1 and 64\n"},
+        {"show --height abc Ag", "--height must be between 1 and 64\n"},
+        {"pairs --seed 4294967296", "--seed must be between 0 and 4294967295\n"},
+        {"render --scale 17 Ag -o x.png", "--scale must be between 1 and 16\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = RunCli(c.Arguments);
+        EXPECT_EQ(outcome.Status, 2) << c.Arguments;
+        EXPECT_EQ(outcome.Err.substr(0, outcome.Err.find('\n') + 1), c.Message) << c.Arguments;
+    }
+    EXPECT_EQ(RunCli("pairs --seed 00000000001 --count 4").Out, RunCli("pairs --seed 1 --count 4").Out);
+    EXPECT_EQ(RunCli("show --width 0008 --height 013 BIPf9Y").Out, RunCli("show BIPf9Y").Out);
+
+    // After "--" every word is a code, even one that starts with a dash.
+    const Outcome dashed = RunCli("resolve --summary Ag -- -Ag --width");
+    EXPECT_EQ(dashed.Status, 1);
+    EXPECT_EQ(dashed.Out,
+              "total chains=0 score=0 final=[Ag]\nerror cannot decode: -Ag\nerror cannot decode: --width\n");
+    EXPECT_EQ(RunCli("show -- -Ag").Err, "morv-cli: cannot decode: -Ag\n");
+    EXPECT_EQ(RunCli("show -- '[Ag]'").Status, 0);
+    EXPECT_NE(RunCli("resolve --help").Out.find("Usage: morv-cli resolve [OPTIONS] [CODE...]\n"),
+              std::string::npos);
 }
 
 TEST(CliUsage, HelpAndVersion) {
@@ -168,14 +296,14 @@ TEST(CliUsage, HelpAndVersion) {
         EXPECT_EQ(help.Status, 0) << command;
         EXPECT_NE(help.Out.find("Example"), std::string::npos) << command;
     }
+    const std::string resolveHelp = RunCli("resolve --help").Out;
+    EXPECT_NE(resolveHelp.find("erased= counts the\ncolour pieces only"), std::string::npos);
+    EXPECT_NE(
+        resolveHelp.find("Each points= is exact;\nscore= stops at 2147483647, the largest 32-bit value"),
+        std::string::npos);
 }
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint32_t BigEndian32(const std::string& bytes, size_t at) {
     return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
@@ -187,8 +315,8 @@ uint32_t BigEndian32(const std::string& bytes, size_t at) {
 }  // namespace
 
 TEST(CliRender, WritesThePictureAsPngOrBmp) {
-    const std::string png = testing::TempDir() + "/morv-render.png";
-    const std::string bmp = testing::TempDir() + "/morv-render.bmp";
+    const std::string png = Folder() + "/morv-render.png";
+    const std::string bmp = Folder() + "/morv-render.bmp";
     ASSERT_EQ(RunCli("render '[AIAAJSYg]' --scale 2 -o '" + png + "'").Status, 0);
     const std::string pngBytes = ReadFile(png);
     ASSERT_GE(pngBytes.size(), 24u);
@@ -203,4 +331,221 @@ TEST(CliRender, WritesThePictureAsPngOrBmp) {
 
     EXPECT_EQ(RunCli("render '[Cg]' -o '" + png + "' 2>/dev/null").Status, 1);
     EXPECT_EQ(RunCli("render Ag --sheet /nonexistent/sheet.bmp -o '" + png + "' 2>/dev/null").Status, 1);
+}
+
+namespace {
+
+// Random 6 x 12 pictures, one after another with blank lines between them: about half of
+// them chain.
+std::string RandomPictures(int count, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0) text += '\n';
+        const int rows = 1 + static_cast<int>(random() % 12);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 6; ++c) text += ".1234o"[random() % (r < 2 ? 6 : 5)];
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(CliOutput, OutputThatCannotBeWrittenIsAnError) {
+    WriteFile(Folder() + "/pictures.txt", RandomPictures(3000, 1));
+    for (const char* command : {
+             "\"$CLI\" pairs --seed 0 --count 100000",
+             "\"$CLI\" show Ag",
+             "\"$CLI\" --help",
+             "\"$CLI\" encode < \"$T/pictures.txt\"",
+             "\"$CLI\" encode < \"$T/pictures.txt\" | \"$CLI\" resolve --format jsonl --jobs 3",
+             "\"$CLI\" resolve --summary Ag",
+         }) {
+        for (const char* output : {" >/dev/full", " >&-"}) {
+            const Outcome outcome = Sh(std::string(command) + output);
+            EXPECT_EQ(outcome.Status, 1) << command << output;
+            EXPECT_NE(outcome.Err.find("morv-cli: cannot write the output"), std::string::npos)
+                << command << output << ": " << outcome.Err;
+        }
+    }
+}
+
+TEST(CliOutput, AReaderThatGoesAwayEndsTheRunQuietly) {
+    // With SIGPIPE as it comes and with SIGPIPE ignored (the write then fails with EPIPE).
+    std::string codes;
+    for (int i = 0; i < 300000; ++i) codes += "[AIAAJSYg]\n";
+    WriteFile(Folder() + "/codes.txt", codes);
+    for (const char* prefix : {"", "trap '' PIPE; "}) {
+        const Outcome pairs =
+            Sh(std::string(prefix) + "\"$CLI\" pairs --seed 0 --count 10000000 | head -n 1");
+        EXPECT_EQ(pairs.Out, "5 7\n") << prefix;
+        EXPECT_EQ(pairs.Err, "") << prefix;
+        const Outcome resolved =
+            Sh(std::string(prefix) + "\"$CLI\" resolve --jobs 4 < \"$T/codes.txt\" | head -n 1");
+        EXPECT_EQ(resolved.Out, "total chains=0 score=0 final=[AIAAJSYg]\n") << prefix;
+        EXPECT_EQ(resolved.Err, "") << prefix;
+    }
+}
+
+TEST(CliInput, UnreadableInputIsAnError) {
+    for (const char* command : {"resolve", "encode"}) {
+        const Outcome outcome = Sh(std::string("\"$CLI\" ") + command + " < /");
+        EXPECT_EQ(outcome.Status, 1) << command;
+        EXPECT_NE(outcome.Err.find("cannot read the input"), std::string::npos) << outcome.Err;
+    }
+}
+
+TEST(CliInput, AHugeLineIsReadInBoundedMemory) {
+    // 256 MB without a line end, then a code behind a long run of blanks.
+    const Outcome outcome = Sh(
+        "{ head -c 268435456 /dev/zero | tr '\\0' A; printf '\\n'; head -c 10000000 /dev/zero | tr '\\0' ' ';"
+        "  printf '[AIAAJSYg]\\r\\n'; } | \"$CLI\" resolve --summary --jobs 1");
+    EXPECT_EQ(outcome.Status, 1);
+    EXPECT_EQ(outcome.Out,
+              "error cannot decode: " + std::string(80, 'A') + "\ntotal chains=0 score=0 final=[AIAAJSYg]\n");
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 160 * 1024) << "kilobytes at most of any command run so far";
+}
+
+TEST(CliInput, EchoedTextIsEscaped) {
+    const Outcome resolved = Sh("printf 'x\\033[31my\\377\\000z\\n' | \"$CLI\" resolve");
+    EXPECT_EQ(resolved.Out, "error cannot decode: x\\x1b[31my\\xff\\x00z\n");
+    const Outcome shown = Sh("\"$CLI\" show \"$(printf 'caf\\303\\251 \\033]0;title\\007')\"");
+    EXPECT_EQ(shown.Status, 1);
+    EXPECT_EQ(shown.Err, "morv-cli: cannot decode: caf\xc3\xa9 \\x1b]0;title\\x07\n");
+    const Outcome usage = Sh("\"$CLI\" resolve \"$(printf -- '--bogus\\033[2J')\"");
+    EXPECT_EQ(usage.Status, 2);
+    EXPECT_EQ(
+        usage.Err,
+        "The following argument was not expected: --bogus\\x1b[2J\nRun with --help for more information.\n");
+}
+
+TEST(CliFieldSize, WithoutASizeTheFieldTakesTheCodes) {
+    // An 8 x 13 code: 15 rows of 8 and the separator.
+    const Outcome shown = RunCli("show '[BIPf9Y]'");
+    EXPECT_EQ(shown.Status, 0);
+    EXPECT_EQ(shown.Err, "");
+    EXPECT_EQ(shown.Out.size(), 15u * 9u + 3u);
+    EXPECT_EQ(shown.Out.substr(shown.Out.size() - 9), "....x#o5\n");
+
+    // A chain built on a 7 x 13 field resolves there without options.
+    const std::string code = EncodePicture("2222...\n1111...\n", "--width 7 --height 13");
+    EXPECT_EQ(code.substr(0, 2), "[B");
+    const Outcome resolved = RunCli("resolve --summary '" + code + "'");
+    EXPECT_EQ(resolved.Out,
+              "total chains=1 score=240 final=" + EncodePicture(".......\n", "--width 7 --height 13") + "\n");
+    EXPECT_EQ(resolved.Err, "");
+
+    // The picture of render is that of the code's field.
+    const std::string sized = Folder() + "/sized.png";
+    const std::string given = Folder() + "/given.png";
+    ASSERT_EQ(RunCli("render '[BIPf9Y]' -o '" + sized + "'").Status, 0);
+    ASSERT_EQ(RunCli("render --width 8 --height 13 Ag -o '" + given + "'").Status, 0);
+    EXPECT_EQ(ReadFile(sized).substr(16, 8), ReadFile(given).substr(16, 8));
+}
+
+TEST(CliFieldSize, AGivenSizeThatDiffersIsWarnedOfAndReadAsAPasteReadsIt) {
+    struct Case {
+        const char* Command;
+        const char* Warning;  // empty: none
+    } cases[] = {
+        {"show --width 6 '[BIPf9Y]'", "[BIPf9Y] is for a field of 8 x 13; its cells are read into 6 x 13"},
+        {"show --width 6 --height 12 '[BIPf9Y]'", "8 x 13; its cells are read into 6 x 12"},
+        {"resolve --width 8 '[AIAAJSYg]'",
+         "[AIAAJSYg] is for a field of 6 x 12; its cells are read into 8 x 12"},
+        {"render --height 11 '[Ag]' -o \"$T/warned.png\"", "6 x 12; its cells are read into 6 x 11"},
+        {"show --width 8 --height 13 '[BIPf9Y]'", ""},
+        {"show --width 6 --height 12 '[AIAAJSYg]'", ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Sh(std::string("\"$CLI\" ") + c.Command);
+        EXPECT_EQ(outcome.Status, 0) << c.Command;
+        if (*c.Warning == 0) {
+            EXPECT_EQ(outcome.Err, "") << c.Command;
+        } else {
+            EXPECT_NE(outcome.Err.find(std::string("warning: the code ") + "["), std::string::npos)
+                << outcome.Err;
+            EXPECT_NE(outcome.Err.find(c.Warning), std::string::npos) << outcome.Err;
+        }
+    }
+    // Read into 6 x 13 from the last cell backwards: the rows no longer line up.
+    const Outcome narrow = RunCli("show --width 6 '[BIPf9Y]' 2>/dev/null");
+    EXPECT_EQ(narrow.Out.substr(narrow.Out.size() - 14), "......\n..x#o5\n");
+}
+
+TEST(CliFormats, EveryInputLineGetsOneAnswerLine) {
+    const std::string code = EncodePicture(TwoChainPicture);
+    const std::string input = code + "\n\n  \n[Cg]\nsee [AIAAJSYg] here\n\tx\x1b\n";
+    const Outcome tsv = RunCli("resolve --format tsv", input);
+    EXPECT_EQ(tsv.Status, 1);
+    EXPECT_EQ(tsv.Out, "code\tchains\tscore\tfinal\terror\n" + code + "\t2\t360\t[Ag]\t\n" +
+                           "\t\t\t\tblank line\n"
+                           "\t\t\t\tblank line\n"
+                           "[Cg]\t\t\t\tcannot decode\n"
+                           "[AIAAJSYg]\t0\t0\t[AIAAJSYg]\t\n"
+                           "x\\x1b\t\t\t\tcannot decode\n");
+    EXPECT_EQ(RunCli("resolve --format tsv --no-header '[Ag]'").Out, "[Ag]\t0\t0\t[Ag]\t\n");
+
+    const Outcome jsonl = RunCli("resolve --format jsonl", input);
+    EXPECT_EQ(jsonl.Out,
+              "{\"code\":\"" + code +
+                  "\",\"chains\":2,\"score\":360,\"final\":\"[Ag]\",\"steps\":[{\"step\":\"fall\"},"
+                  "{\"step\":\"erase\",\"chain\":1,\"erased\":4,\"points\":40},{\"step\":\"fall\"},"
+                  "{\"step\":\"erase\",\"chain\":2,\"erased\":4,\"points\":320}]}\n"
+                  "{\"code\":\"\",\"error\":\"blank line\"}\n"
+                  "{\"code\":\"\",\"error\":\"blank line\"}\n"
+                  "{\"code\":\"[Cg]\",\"error\":\"cannot decode\"}\n"
+                  "{\"code\":\"[AIAAJSYg]\",\"chains\":0,\"score\":0,\"final\":\"[AIAAJSYg]\",\"steps\":[]}\n"
+                  "{\"code\":\"x\\\\x1b\",\"error\":\"cannot decode\"}\n");
+    EXPECT_EQ(RunCli("resolve --format jsonl --summary '[Ag]'").Out,
+              "{\"code\":\"[Ag]\",\"chains\":0,\"score\":0,\"final\":\"[Ag]\"}\n");
+}
+
+TEST(CliJobs, ManyJobsAnswerInTheInputsOrder) {
+    // Enough positions for many batches, with blank and broken lines among them.
+    WriteFile(Folder() + "/pictures.txt", RandomPictures(9000, 2));
+    const Outcome codes = Sh("\"$CLI\" encode < \"$T/pictures.txt\"");
+    ASSERT_EQ(codes.Status, 0);
+    std::string input;
+    size_t line = 0;
+    for (size_t at = 0; at < codes.Out.size(); at = codes.Out.find('\n', at) + 1) {
+        input += codes.Out.substr(at, codes.Out.find('\n', at) + 1 - at);
+        if (++line % 1000 == 0) input += "\n[Cg]\n";
+    }
+    WriteFile(Folder() + "/jobs.txt", input);
+    for (const char* format : {"text", "jsonl"}) {
+        const Outcome one =
+            Sh(std::string("\"$CLI\" resolve --jobs 1 --format ") + format + " < \"$T/jobs.txt\"");
+        const Outcome many =
+            Sh(std::string("\"$CLI\" resolve --jobs 5 --format ") + format + " < \"$T/jobs.txt\"");
+        EXPECT_EQ(one.Status, 1);
+        EXPECT_EQ(many.Status, 1);
+        EXPECT_GT(one.Out.size(), 9000u * 30u);
+        EXPECT_TRUE(one.Out == many.Out) << format;
+    }
+    // The number of jobs is no usage error; the default is the number of cores.
+    EXPECT_EQ(Sh("\"$CLI\" resolve --summary < \"$T/jobs.txt\"").Out,
+              Sh("\"$CLI\" resolve --summary --jobs 1 < \"$T/jobs.txt\"").Out);
+}
+
+TEST(CliJobs, ShardedWithGnuParallelTheAnswersAreThoseOfOneRun) {
+    // The README's recipe, on this machine: the input cut into blocks of whole lines, four
+    // runs at a time.
+    if (Sh("command -v parallel").Status != 0) {
+        if (std::getenv("CI")) FAIL() << "GNU parallel is not installed";
+        GTEST_SKIP() << "GNU parallel is not installed";
+    }
+    WriteFile(Folder() + "/pictures.txt", RandomPictures(6000, 3));
+    ASSERT_EQ(Sh("\"$CLI\" encode < \"$T/pictures.txt\" > \"$T/positions.txt\"").Status, 0);
+    const Outcome single = Sh("\"$CLI\" resolve --format tsv --no-header < \"$T/positions.txt\" | sort");
+    const Outcome sharded =
+        Sh("HOME=\"$T\" parallel --will-cite --pipe --block 20k -j4 \"$CLI\" resolve --format tsv "
+           "--no-header --jobs 1"
+           " < \"$T/positions.txt\" | sort");
+    EXPECT_EQ(sharded.Err, "");
+    EXPECT_EQ(std::count(single.Out.begin(), single.Out.end(), '\n'), 6000);
+    EXPECT_TRUE(sharded.Out == single.Out);
 }

@@ -224,3 +224,23 @@ TEST(FieldCode, CopyPutsTheBracketedCode) {
     closed.CanOpen = false;
     EXPECT_FALSE(CopyFieldCode(empty.F(), closed));
 }
+
+TEST(FieldCode, ACodeCarriesTheSizeOfItsField) {
+    // Every real size: widths 1 to 64, heights 1 to 64 (rows 3 to 66).
+    for (int32_t width = 1; width <= 64; ++width) {
+        for (int32_t rows = 3; rows <= 66; ++rows) {
+            const std::optional<CodeSize> size = SizeOfFieldCode(Encoded(CodeGrid(width, rows)));
+            ASSERT_TRUE(size) << width << " x " << rows;
+            EXPECT_EQ(size->Width, width);
+            EXPECT_EQ(size->Rows, rows);
+        }
+    }
+    const std::optional<CodeSize> example = SizeOfFieldCode("BIPf9Y");
+    ASSERT_TRUE(example);
+    EXPECT_EQ(example->Width, 8);
+    EXPECT_EQ(example->Rows, 15);
+    // The first character decides; the rest is not checked here.
+    EXPECT_EQ(SizeOfFieldCode("A+").value().Rows, 14);
+    for (const char* text : {"", "Cg", "B", "BI", "B+AA", "BA=", "bIPf9Y"})
+        EXPECT_FALSE(SizeOfFieldCode(text)) << text;
+}
