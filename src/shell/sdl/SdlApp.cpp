@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <string>
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
 #include "shell/BitmapFile.h"
+#include "shell/ErrorText.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/sdl/SdlKeySource.h"
@@ -64,10 +64,8 @@ int SdlApp::Run() {
     const char* error = nullptr;
     try {
         Create();
-    } catch (const std::bad_alloc&) {
-        error = OutOfMemoryText;
     } catch (const std::exception&) {
-        error = UnexpectedErrorText;
+        error = ErrorText(std::current_exception());
     }
     if (error != nullptr) {
         Services.Messages.ShowError(error);

@@ -2,30 +2,16 @@
 
 #include <mmsystem.h>
 
-#include <new>
 #include <string>
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
 #include "shell/BitmapFile.h"
+#include "shell/ErrorText.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/win32/Win32KeySource.h"
 #include "shell/win32/Win32Presenter.h"
-
-namespace {
-
-const char* TextOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryText;
-    } catch (...) {
-        return UnexpectedErrorText;
-    }
-}
-
-}  // namespace
 
 Win32App::Win32App(HINSTANCE instance, const Win32Services& services)
     : Instance(instance), Services(services) {}
@@ -65,7 +51,7 @@ int Win32App::Run() {
         // settings; otherwise the system refused the window.
         const std::exception_ptr error = Pending;
         Pending = nullptr;
-        Services.Messages.ShowError(error != nullptr ? TextOf(error) : WindowCreationFailedText);
+        Services.Messages.ShowError(error != nullptr ? ErrorText(error) : WindowCreationFailedText);
         Release();
         DropQuitMessage();
         return 1;
