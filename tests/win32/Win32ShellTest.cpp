@@ -232,7 +232,7 @@ struct Win32AppTest : ::testing::Test {
 
     // Runs the program until `frames` frames have run, then closes it as its close box does.
     int RunFrames(uint64_t frames) {
-        Win32App app(GetModuleHandleW(nullptr), Win32Services{system, messages, clock});
+        Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
         app.AfterFrame = [&](Win32App& running) {
             if (running.FramesRun() == 1) OnFirstFrame(running);
             if (running.FramesRun() == frames) PostMessageW(running.WindowHandle(), WM_CLOSE, 0, 0);
@@ -296,7 +296,7 @@ TEST_F(Win32AppTest, OpensTheWindowFromTheSettingsPresentsOnlyChangesAndSavesOnC
 
 TEST_F(Win32AppTest, AnIdleEditorIsPresentedOnlyWhenItsPictureChanges) {
     WriteGoodSheet();
-    Win32App app(GetModuleHandleW(nullptr), Win32Services{system, messages, clock});
+    Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
     int32_t presented = 0;
     app.AfterFrame = [&](Win32App& running) {
         if (running.FramesRun() == 120) {
@@ -344,7 +344,7 @@ TEST_F(Win32AppTest, ASheetTooSmallForTheSpritesRunsWithThoseThatFit) {
 
 TEST_F(Win32AppTest, AnErrorOutOfAFrameIsReportedAndDestroysTheWindowWithTheSettingsSaved) {
     WriteGoodSheet();
-    Win32App app(GetModuleHandleW(nullptr), Win32Services{system, messages, clock});
+    Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
     app.AfterFrame = [](Win32App&) { throw std::bad_alloc(); };
     EXPECT_EQ(app.Run(), 1);
     EXPECT_EQ(app.FramesRun(), 1u) << "the loop is not resumed";

@@ -14,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32MessageSink messages;
     Win32Clock clock;
     try {
-        Win32App app(instance, Win32Services{system, messages, clock});
+        Win32App app(instance, ShellServices{system, messages, clock});
         return app.Run();
     } catch (const std::exception&) {
         messages.ShowError(ErrorText(std::current_exception()));
