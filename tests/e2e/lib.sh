@@ -98,6 +98,33 @@ panel() { echo "$((8 + $1)) $((2 + $2))"; }
 # Sprites every empty field shows in edit mode: walls (5,1) left and right of the field and
 # under it, the next box's walls, the empty field and its open hidden rows on
 # the background tile (5,0), and the two counter labels.
-# shellcheck disable=SC2034  # used by the callers
+# shellcheck disable=SC2034,SC2054  # used by the callers; the commas are the cells' own
 empty_field_cells=(0,2=5,1 0,9=5,1 7,13=5,1 3,14=5,1 8,8=5,1 9,14=5,1 1,0=5,0 6,1=5,0
                    1,2=5,0 4,7=5,0 6,13=5,0 13,3=5,8 18,3=5,9)
+
+# steer_dealt_pair: PLAY on an empty field without gravity, then the keys that move and turn
+# the pair dealt, each checked by the columns the pair then covers: left, right twice, a
+# right turn lays the other piece to the right, a left turn stands it up again. Uses the
+# caller's press; leaves spawn (the pair's column when dealt) and i (the last screenshot is
+# "step$i").
+steer_dealt_pair() {
+  # shellcheck disable=SC2046
+  click $(panel 7 7)  # PLAY
+  sleep 0.5            # the field settles and the first pair appears
+  shot dealt
+  spawn=$(columns dealt)
+  [[ "$spawn" =~ ^[0-9]+$ ]] || fail "after PLAY the field shows columns '$spawn', not one upright pair"
+  # shellcheck disable=SC2054  # each step is "KEY OFFSET[,OFFSET]"
+  local steps=("Left -1" "Right 0" "Right 1" "x 1,2" "z 1") step key offsets offset expected seen
+  i=0
+  for step in "${steps[@]}"; do
+    read -r key offsets <<<"$step"
+    expected=
+    for offset in ${offsets//,/ }; do expected="$expected $((spawn + offset))"; done
+    press "$key"
+    i=$((i + 1))
+    shot "step$i"
+    seen=$(columns "step$i")
+    [ "$seen" = "${expected# }" ] || fail "after key $key the pair covers columns '$seen', not '${expected# }'"
+  done
+}

@@ -136,27 +136,7 @@ case "$case_name" in
     # Without gravity the pair stays where the keys put it, however slow the script.
     printf '[Game]\nGravity=0\n' >"$work/Setting.ini"
     start
-    # shellcheck disable=SC2046
-    click $(panel 7 7)  # PLAY
-    sleep 0.5            # the field settles and the first pair appears
-    shot dealt
-    spawn=$(columns dealt)
-    [[ "$spawn" =~ ^[0-9]+$ ]] || fail "after PLAY the field shows columns '$spawn', not one upright pair"
-    # Each key and the columns that the pair then covers, relative to where it was dealt:
-    # left, right twice, a right turn lays the other piece to the right, a left turn stands
-    # it up again.
-    steps=("Left -1" "Right 0" "Right 1" "x 1,2" "z 1")
-    i=0
-    for step in "${steps[@]}"; do
-      read -r key offsets <<<"$step"
-      expected=
-      for offset in ${offsets//,/ }; do expected="$expected $((spawn + offset))"; done
-      press "$key"
-      i=$((i + 1))
-      shot "step$i"
-      seen=$(columns "step$i")
-      [ "$seen" = "${expected# }" ] || fail "after key $key the pair covers columns '$seen', not '${expected# }'"
-    done
+    steer_dealt_pair
     # Down moves the pair down, Up back up.
     top=$(rows "step$i" | cut -d' ' -f1)
     xdotool keydown Down; sleep 0.3; xdotool keyup Down

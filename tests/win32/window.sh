@@ -136,24 +136,7 @@ case "$case_name" in
     # Without gravity the pair stays where the keys put it, however slow the script.
     printf '[Game]\r\nGravity=0\r\n' >"$work/Setting.ini"
     start
-    # shellcheck disable=SC2046
-    click $(panel 7 7)  # PLAY
-    sleep 0.5
-    shot dealt
-    spawn=$(columns dealt)
-    [[ "$spawn" =~ ^[0-9]+$ ]] || fail "after PLAY the field shows columns '$spawn', not one upright pair"
-    steps=("Left -1" "Right 0" "Right 1" "x 1,2" "z 1")
-    i=0
-    for step in "${steps[@]}"; do
-      read -r key offsets <<<"$step"
-      expected=
-      for offset in ${offsets//,/ }; do expected="$expected $((spawn + offset))"; done
-      press "$key"
-      i=$((i + 1))
-      shot "step$i"
-      seen=$(columns "step$i")
-      [ "$seen" = "${expected# }" ] || fail "after key $key the pair covers columns '$seen', not '${expected# }'"
-    done
+    steer_dealt_pair
     # Down held brings the upright pair to the floor, where it lands and stays in its column:
     # the field's two bottom rows (screen rows 12 and 13).
     column=$((spawn + 1))
