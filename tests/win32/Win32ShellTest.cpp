@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/ClipboardRoundTrip.h"
 #include "shell/ProgramFolder.h"
 #include "shell/win32/Win32App.h"
 #include "shell/win32/Win32Clipboard.h"
@@ -171,15 +172,8 @@ TEST(Win32KeySource, CodesWithNoKeyReadUpAndTheCursorIsInClientPixels) {
 TEST(Win32Clipboard, TextGoesRoundAndNoTextIsAFailure) {
     PlainWindow window;
     Win32Clipboard clipboard(window.Handle);
+    ASSERT_NO_FATAL_FAILURE(ExpectTextGoesRoundAndEmptyTextIsNoText(clipboard));
     std::string text = "unchanged";
-    ASSERT_TRUE(clipboard.PutText("[AIAAJSYg]"));
-    ASSERT_TRUE(clipboard.GetText(text));
-    EXPECT_EQ(text, "[AIAAJSYg]");
-
-    ASSERT_TRUE(clipboard.PutText(""));
-    text = "unchanged";
-    EXPECT_FALSE(clipboard.GetText(text)) << "an empty text is no text";
-    EXPECT_EQ(text, "unchanged");
 
     ASSERT_TRUE(OpenClipboard(window.Handle));
     EmptyClipboard();
