@@ -1,7 +1,6 @@
 #include "shell/FrameLoop.h"
 
 #include <exception>
-#include <new>
 
 #include "platform/Platform.h"
 
@@ -47,10 +46,8 @@ int FrameLoop::Run(Platform::MessageSink& messages) {
         while (Pass()) {
         }
         return 0;
-    } catch (const std::bad_alloc&) {
-        error = OutOfMemoryText;
     } catch (const std::exception&) {
-        error = UnexpectedErrorText;
+        error = ErrorText(std::current_exception());
     }
     messages.ShowError(error);
     Window.Destroy();

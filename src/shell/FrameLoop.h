@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/ErrorText.h"  // the texts of the errors that end the loop
 #include "shell/FrameClock.h"
 
 namespace Platform {
@@ -33,11 +34,6 @@ class FrameWindow {
     // settings and frees everything, as closing it does.
     virtual void Destroy() = 0;
 };
-
-// Texts of the errors that end the loop.
-inline constexpr const char* OutOfMemoryText =
-    "メモリの割り当てに失敗しました。メモリ不足の可能性があります。";
-inline constexpr const char* UnexpectedErrorText = "予期しないエラーが発生しました。";
 
 class FrameLoop {
   public:

@@ -16,27 +16,15 @@ checker=$5
 keep_shots=${6:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in xvfb-run xdotool xclip xprop import convert; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    # ./test.sh installs them; under CI a missing tool is a failure, not a skip.
-    if [ -n "${CI:-}" ]; then
-      echo "$tool is not installed" >&2
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$here/lib.sh"
+require_tools xvfb-run xdotool xclip xprop import convert
 if [ ! -f "$images/NuboDefault.bmp" ]; then
   echo "no sprite sheet at $images/NuboDefault.bmp" >&2
   exit 1
 fi
 
-if [ -z "${MORV_E2E_UNDER_XVFB:-}" ]; then
-  # A display number of its own: two servers started at once from :99 up can collide.
-  exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" \
-    env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
-fi
+under_xvfb "$0" "$@"
 unset SDL_VIDEODRIVER
 # The server is up once xvfb-run starts us, but the program must not meet it before it takes
 # clients: a start that finds no display ends at once with "window cannot be created".
@@ -58,16 +46,6 @@ cp "$morv" "$work/morv"
 cp -r "$images" "$work/Image"
 convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
 
-fail() {
-  echo "FAILED: $*" >&2
-  if [ -f "$work/err.txt" ]; then sed 's/^/morv: /' "$work/err.txt" >&2; fi
-  exit 1
-}
-
-# Layout at the default settings: cells of 16 pixels, zoom 2, a field 6 wide.
-cell=16
-scale=2
-
 # start [FOLDER]: starts the program from FOLDER (default: its own) and waits for its window.
 start() {
   local from=${1:-$work}
@@ -86,47 +64,6 @@ start() {
   sleep 0.5
 }
 
-# shot NAME: a screenshot of the whole screen, as NAME.png and NAME.ppm, with the pointer on
-# the bottom-right cell, where nothing reacts to it, so that no hover shows.
-shot() {
-  xdotool mousemove "$((X + WIDTH - cell))" "$((Y + HEIGHT - cell))"
-  sleep 0.3
-  import -window root "$work/$1.png"
-  convert "$work/$1.png" "$work/$1.ppm"
-  if [ -n "$keep_shots" ]; then
-    mkdir -p "$keep_shots"
-    convert "$work/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$keep_shots/$case_name-$1.png"
-  fi
-}
-
-# cells NAME CHECK...: screen cells of screenshot NAME against sheet cells ("c,r=sc,sr").
-cells() {
-  local name=$1
-  shift
-  "$checker" "$work/$name.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" "$@" ||
-    fail "screenshot $name does not show the expected sprites"
-}
-
-# columns NAME, rows NAME: the screen columns (rows) of the visible field in which
-# screenshot NAME shows something other than the background.
-columns() {
-  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --columns 1 6 2 13
-}
-rows() {
-  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows 1 6 2 13
-}
-
-# click COLUMN ROW: a left click in the middle of screen cell (COLUMN, ROW), held long enough
-# for a frame to see the button down.
-click() {
-  xdotool mousemove "$((X + ($1 * cell + cell / 2) * scale))" "$((Y + ($2 * cell + cell / 2) * scale))"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-  sleep 0.1
-}
-
 # press KEY: a key held for a few frames.
 press() {
   xdotool keydown "$1"
@@ -134,24 +71,6 @@ press() {
   xdotool keyup "$1"
   sleep 0.08
 }
-
-# close: closes the window as its close button does and expects a clean end.
-close() {
-  "$closer" "$window"
-  local code=0
-  wait "$pid" || code=$?
-  pid=
-  [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
-}
-
-# The panel's buttons, by their screen cells: the panel starts at column 8, row 2.
-panel() { echo "$((8 + $1)) $((2 + $2))"; }
-
-# Sprites every empty field shows in edit mode: walls (5,1) left and right of the field and
-# under it, the next box's walls, the empty field and its open hidden rows on
-# the background tile (5,0), and the two counter labels.
-empty_field_cells=(0,2=5,1 0,9=5,1 7,13=5,1 3,14=5,1 8,8=5,1 9,14=5,1 1,0=5,0 6,1=5,0
-                   1,2=5,0 4,7=5,0 6,13=5,0 13,3=5,8 18,3=5,9)
 
 case "$case_name" in
   opens)
@@ -217,27 +136,7 @@ case "$case_name" in
     # Without gravity the pair stays where the keys put it, however slow the script.
     printf '[Game]\nGravity=0\n' >"$work/Setting.ini"
     start
-    # shellcheck disable=SC2046
-    click $(panel 7 7)  # PLAY
-    sleep 0.5            # the field settles and the first pair appears
-    shot dealt
-    spawn=$(columns dealt)
-    [[ "$spawn" =~ ^[0-9]+$ ]] || fail "after PLAY the field shows columns '$spawn', not one upright pair"
-    # Each key and the columns that the pair then covers, relative to where it was dealt:
-    # left, right twice, a right turn lays the other piece to the right, a left turn stands
-    # it up again.
-    steps=("Left -1" "Right 0" "Right 1" "x 1,2" "z 1")
-    i=0
-    for step in "${steps[@]}"; do
-      read -r key offsets <<<"$step"
-      expected=
-      for offset in ${offsets//,/ }; do expected="$expected $((spawn + offset))"; done
-      press "$key"
-      i=$((i + 1))
-      shot "step$i"
-      seen=$(columns "step$i")
-      [ "$seen" = "${expected# }" ] || fail "after key $key the pair covers columns '$seen', not '${expected# }'"
-    done
+    steer_dealt_pair
     # Down moves the pair down, Up back up.
     top=$(rows "step$i" | cut -d' ' -f1)
     xdotool keydown Down; sleep 0.3; xdotool keyup Down

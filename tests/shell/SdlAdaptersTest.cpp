@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "shell/ClipboardRoundTrip.h"
 #include "shell/sdl/SdlClipboard.h"
 #include "shell/sdl/SdlClock.h"
 #include "shell/sdl/SdlKeySource.h"
@@ -72,14 +73,7 @@ TEST_F(SdlAdaptersVideoTest, LettersFollowTheKeyboardLayout) {
 
 TEST_F(SdlAdaptersVideoTest, ClipboardCarriesTextAndEmptyTextIsNoText) {
     SdlClipboard clipboard;
-    std::string text = "unchanged";
-    ASSERT_TRUE(clipboard.PutText("[AIAAJSYg]"));
-    ASSERT_TRUE(clipboard.GetText(text));
-    EXPECT_EQ(text, "[AIAAJSYg]");
-    ASSERT_TRUE(clipboard.PutText(""));
-    text = "unchanged";
-    EXPECT_FALSE(clipboard.GetText(text));
-    EXPECT_EQ(text, "unchanged");
+    ASSERT_NO_FATAL_FAILURE(ExpectTextGoesRoundAndEmptyTextIsNoText(clipboard));
 }
 
 TEST(SdlAdaptersTest, ProgramFolderEndsWithItsSeparator) {

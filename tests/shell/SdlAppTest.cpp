@@ -9,12 +9,11 @@
 #include <filesystem>
 #include <functional>
 #include <new>
-#include <regex>
 
 #include "field/Field.h"
+#include "shell/ProgramFolder.h"
 #include "shell/sdl/SdlApp.h"
 #include "support/BmpBytes.h"
-#include "support/Fakes.h"
 #include "support/TempFolder.h"
 #include "support/TestSheet.h"
 
@@ -22,22 +21,7 @@ namespace {
 
 constexpr int32_t CellPixels = 16;
 
-struct SdlAppTest : ::testing::Test {
-    SdlAppTest() {
-        system.Folder = program.WithSeparator();
-        system.DesktopWidth = 1280;
-        system.DesktopHeight = 1024;
-        std::filesystem::create_directory(program.Path / "Image");
-        // The headless driver never gives a window the focus, so frames must run in the back.
-        program.Write("Setting.ini", "[System]\nRunsBackground=1\n");
-        clock.Now = 5000;
-    }
-
-    void WriteSheet(const std::string& content) const { program.Write("Image/NuboDefault.bmp", content); }
-    void WriteGoodSheet() const {
-        WriteSheet(BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, CellPixels, CellPixels)));
-    }
-
+struct SdlAppTest : ::testing::Test, ProgramFolder {
     // Runs the program until `frames` frames have run, then closes it as the user would.
     int RunFrames(uint64_t frames) {
         SdlApp app(ShellServices{system, messages, clock});
@@ -66,22 +50,12 @@ struct SdlAppTest : ::testing::Test {
         picture = *app.Picture();
     }
 
-    TempFolder program;
-    FakeSystemInfo system;
-    RecordingMessages messages;
-    FakeClock clock;
     uint64_t framesRun = 0;
     std::pair<int, int> windowSize, minimumSize, maximumSize;
     std::string title;
     Surface picture;
     std::function<void(SdlApp&)> OnFirst;  // more to see in the first frame
 };
-
-int CountMatches(const std::string& text, const std::string& pattern) {
-    const std::regex re(pattern);
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
-}
 
 }  // namespace
 

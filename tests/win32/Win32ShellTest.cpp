@@ -7,10 +7,11 @@
 
 #include <filesystem>
 #include <new>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "shell/ClipboardRoundTrip.h"
+#include "shell/ProgramFolder.h"
 #include "shell/win32/Win32App.h"
 #include "shell/win32/Win32Clipboard.h"
 #include "shell/win32/Win32KeySource.h"
@@ -19,7 +20,6 @@
 #include "shell/win32/Win32Window.h"
 #include "support/BmpBytes.h"
 #include "support/Fakes.h"
-#include "support/TempFolder.h"
 #include "support/TestSheet.h"
 
 namespace {
@@ -35,12 +35,6 @@ struct PlainWindow {
     ~PlainWindow() { DestroyWindow(Handle); }
     HWND Handle;
 };
-
-int CountMatches(const std::string& text, const std::string& pattern) {
-    const std::regex re(pattern);
-    return static_cast<int>(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
-}
 
 SIZE Outer(int32_t clientWidth, int32_t clientHeight) {
     RECT rect{0, 0, clientWidth, clientHeight};
@@ -178,15 +172,8 @@ TEST(Win32KeySource, CodesWithNoKeyReadUpAndTheCursorIsInClientPixels) {
 TEST(Win32Clipboard, TextGoesRoundAndNoTextIsAFailure) {
     PlainWindow window;
     Win32Clipboard clipboard(window.Handle);
+    ASSERT_NO_FATAL_FAILURE(ExpectTextGoesRoundAndEmptyTextIsNoText(clipboard));
     std::string text = "unchanged";
-    ASSERT_TRUE(clipboard.PutText("[AIAAJSYg]"));
-    ASSERT_TRUE(clipboard.GetText(text));
-    EXPECT_EQ(text, "[AIAAJSYg]");
-
-    ASSERT_TRUE(clipboard.PutText(""));
-    text = "unchanged";
-    EXPECT_FALSE(clipboard.GetText(text)) << "an empty text is no text";
-    EXPECT_EQ(text, "unchanged");
 
     ASSERT_TRUE(OpenClipboard(window.Handle));
     EmptyClipboard();
@@ -216,23 +203,10 @@ TEST(Win32SystemInfo, TheProgramsFolderEndsWithItsSeparatorAndHoldsTheProgram) {
 
 namespace {
 
-struct Win32AppTest : ::testing::Test {
-    Win32AppTest() {
-        system.Folder = program.WithSeparator();
-        system.DesktopWidth = 1280;
-        system.DesktopHeight = 1024;
-        std::filesystem::create_directory(program.Path / "Image");
-        // Whether the window comes to the front is the window manager's; frames run anyway.
-        program.Write("Setting.ini", "[System]\nRunsBackground=1\n");
-        clock.Now = 5000;
-    }
-
-    void WriteSheet(const std::string& content) const { program.Write("Image/NuboDefault.bmp", content); }
-    void WriteGoodSheet() const { WriteSheet(BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, Cell, Cell))); }
-
+struct Win32AppTest : ::testing::Test, ProgramFolder {
     // Runs the program until `frames` frames have run, then closes it as its close box does.
     int RunFrames(uint64_t frames) {
-        Win32App app(GetModuleHandleW(nullptr), Win32Services{system, messages, clock});
+        Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
         app.AfterFrame = [&](Win32App& running) {
             if (running.FramesRun() == 1) OnFirstFrame(running);
             if (running.FramesRun() == frames) PostMessageW(running.WindowHandle(), WM_CLOSE, 0, 0);
@@ -258,10 +232,6 @@ struct Win32AppTest : ::testing::Test {
         picture = *app.Picture();
     }
 
-    TempFolder program;
-    FakeSystemInfo system;
-    RecordingMessages messages;
-    FakeClock clock;
     uint64_t framesRun = 0;
     int32_t presents = 0;
     int32_t lastPresents = -1;
@@ -296,7 +266,7 @@ TEST_F(Win32AppTest, OpensTheWindowFromTheSettingsPresentsOnlyChangesAndSavesOnC
 
 TEST_F(Win32AppTest, AnIdleEditorIsPresentedOnlyWhenItsPictureChanges) {
     WriteGoodSheet();
-    Win32App app(GetModuleHandleW(nullptr), Win32Services{system, messages, clock});
+    Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
     int32_t presented = 0;
     app.AfterFrame = [&](Win32App& running) {
         if (running.FramesRun() == 120) {
@@ -344,7 +314,7 @@ TEST_F(Win32AppTest, ASheetTooSmallForTheSpritesRunsWithThoseThatFit) {
 
 TEST_F(Win32AppTest, AnErrorOutOfAFrameIsReportedAndDestroysTheWindowWithTheSettingsSaved) {
     WriteGoodSheet();
-    Win32App app(GetModuleHandleW(nullptr), Win32Services{system, messages, clock});
+    Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
     app.AfterFrame = [](Win32App&) { throw std::bad_alloc(); };
     EXPECT_EQ(app.Run(), 1);
     EXPECT_EQ(app.FramesRun(), 1u) << "the loop is not resumed";

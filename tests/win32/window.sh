@@ -19,21 +19,10 @@ helpers=$6
 here=$(cd "$(dirname "$0")" && pwd)
 e2e=$here/../e2e
 
-for tool in xvfb-run xdotool xclip xprop import convert c++ "$wine"; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    if [ -n "${CI:-}" ]; then
-      echo "$tool is not installed" >&2
-      exit 1
-    fi
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-if [ -z "${MORV_E2E_UNDER_XVFB:-}" ]; then
-  exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" \
-    env MORV_E2E_UNDER_XVFB=1 bash "$0" "$@"
-fi
+# shellcheck source=SCRIPTDIR/../e2e/lib.sh
+. "$e2e/lib.sh"
+require_tools xvfb-run xdotool xclip xprop import convert c++ "$wine"
+under_xvfb "$0" "$@"
 
 mkdir -p "$helpers"
 if [ ! -x "$helpers/cells" ] || [ "$e2e/CheckCells.cpp" -nt "$helpers/cells" ]; then
@@ -62,16 +51,6 @@ mkdir -p "$work/Image"
 cp "$images/NuboDefault.bmp" "$work/Image/"
 convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
 
-fail() {
-  echo "FAILED: $*" >&2
-  if [ -f "$work/err.txt" ]; then sed 's/^/morv: /' "$work/err.txt" >&2; fi
-  exit 1
-}
-
-# Layout at the default settings: cells of 16 pixels, zoom 2, a field 6 wide.
-cell=16
-scale=2
-
 # find_window NAME: the id of the first X window titled NAME, waiting up to 60 s (Wine's
 # first start in a fresh prefix takes a while).
 find_window() {
@@ -97,49 +76,12 @@ start() {
   sleep 0.5
 }
 
-shot() {
-  xdotool mousemove "$((X + WIDTH - cell))" "$((Y + HEIGHT - cell))"
-  sleep 0.3
-  import -window root "$work/$1.png"
-  convert "$work/$1.png" "$work/$1.ppm"
-}
-
-cells() {
-  local name=$1
-  shift
-  "$checker" "$work/$name.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" "$@" ||
-    fail "screenshot $name does not show the expected sprites"
-}
-columns() {
-  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --columns 1 6 2 13
-}
-rows() {
-  "$checker" "$work/$1.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows 1 6 2 13
-}
-
-click() {
-  xdotool mousemove "$((X + ($1 * cell + cell / 2) * scale))" "$((Y + ($2 * cell + cell / 2) * scale))"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-  sleep 0.1
-}
-
 # press KEY [SECONDS]: a key held for a few frames.
 press() {
   xdotool keydown "$1"
   sleep "${2:-0.08}"
   xdotool keyup "$1"
   sleep 0.1
-}
-
-close() {
-  "$closer" "$window"
-  local code=0
-  wait "$pid" || code=$?
-  pid=
-  [ "$code" -eq 0 ] || fail "the program ended with exit code $code"
 }
 
 settings_complete() {
@@ -149,11 +91,6 @@ settings_complete() {
   keys=$(grep -cE '^[A-Za-z]+=' "$work/Setting.ini" || true)
   [ "$sections" = 4 ] && [ "$keys" = 25 ] || fail "Setting.ini has $sections sections and $keys keys"
 }
-
-panel() { echo "$((8 + $1)) $((2 + $2))"; }
-
-empty_field_cells=(0,2=5,1 0,9=5,1 7,13=5,1 3,14=5,1 8,8=5,1 9,14=5,1 1,0=5,0 6,1=5,0
-                   1,2=5,0 4,7=5,0 6,13=5,0 13,3=5,8 18,3=5,9)
 
 case "$case_name" in
   opens)
@@ -199,24 +136,7 @@ case "$case_name" in
     # Without gravity the pair stays where the keys put it, however slow the script.
     printf '[Game]\r\nGravity=0\r\n' >"$work/Setting.ini"
     start
-    # shellcheck disable=SC2046
-    click $(panel 7 7)  # PLAY
-    sleep 0.5
-    shot dealt
-    spawn=$(columns dealt)
-    [[ "$spawn" =~ ^[0-9]+$ ]] || fail "after PLAY the field shows columns '$spawn', not one upright pair"
-    steps=("Left -1" "Right 0" "Right 1" "x 1,2" "z 1")
-    i=0
-    for step in "${steps[@]}"; do
-      read -r key offsets <<<"$step"
-      expected=
-      for offset in ${offsets//,/ }; do expected="$expected $((spawn + offset))"; done
-      press "$key"
-      i=$((i + 1))
-      shot "step$i"
-      seen=$(columns "step$i")
-      [ "$seen" = "${expected# }" ] || fail "after key $key the pair covers columns '$seen', not '${expected# }'"
-    done
+    steer_dealt_pair
     # Down held brings the upright pair to the floor, where it lands and stays in its column:
     # the field's two bottom rows (screen rows 12 and 13).
     column=$((spawn + 1))

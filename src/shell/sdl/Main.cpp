@@ -2,9 +2,9 @@
 // one (WinMain on Windows), so main keeps SDL's signature.
 #include <SDL.h>
 
-#include <cstdio>
 #include <exception>
 
+#include "shell/ErrorText.h"
 #include "shell/sdl/SdlApp.h"
 #include "shell/sdl/SdlClock.h"
 #include "shell/sdl/SdlMessageSink.h"
@@ -19,10 +19,8 @@ int main(int argc, char* argv[]) {
     try {
         SdlApp app(ShellServices{system, messages, clock});
         return app.Run();
-    } catch (const std::bad_alloc&) {
-        messages.ShowError(OutOfMemoryText);
     } catch (const std::exception&) {
-        messages.ShowError(UnexpectedErrorText);
+        messages.ShowError(ErrorText(std::current_exception()));
     }
     return 1;
 }

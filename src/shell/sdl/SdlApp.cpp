@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <string>
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
 #include "shell/BitmapFile.h"
+#include "shell/ErrorText.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/sdl/SdlKeySource.h"
@@ -17,14 +17,13 @@
 #include "shell/sdl/SdlVideoDriver.h"
 #include "shell/sdl/SdlWindow.h"
 
-SdlApp::SdlApp(const ShellServices& services) : Services(services) {}
+SdlApp::SdlApp(const ShellServices& services) : Core(services) {}
 
 SdlApp::~SdlApp() {
     // Frees what an interrupted run left, without saving: only closing the window saves.
     Presenter.reset();
     Keys.reset();
-    DestroyGameSequence(Game);
-    Display.reset();
+    Core.Discard();
     Window.reset();
     if (SdlUp) SDL_Quit();
 }
@@ -39,42 +38,39 @@ int SdlApp::Run() {
     // Where no display answers, SDL falls back to a driver that shows nothing; the window
     // could not be seen, so it counts as not created.
     if (!CurrentVideoDriverShowsWindows()) {
-        Services.Messages.ShowError(WindowCreationFailedText);
+        Core.Services.Messages.ShowError(WindowCreationFailedText);
         return 1;
     }
 
     // After SDL_Init, so that the desktop's size comes through the one connection to the
     // display that the window uses too.
-    Config = std::make_unique<Settings>();
-    Config->KeyNames.Build();
-    LoadSettings(*Config, Services.System, Services.Messages);
+    Core.LoadConfig();
     // The window's own framebuffer: an accelerated one would run OpenGL in software where
     // there is no GPU, at many times the cost.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    const int32_t scale = Config->Scale;
+    const Settings& config = *Core.Config;
+    const int32_t scale = config.Scale;
     Window = std::make_unique<SdlWindow>(
-        Config->ScreenWidth * scale, Config->ScreenHeight * scale,
-        WindowWidthLimits(Config->FieldWidth, Config->CellWidth, Config->ScreenWidth, scale));
+        config.ScreenWidth * scale, config.ScreenHeight * scale,
+        WindowWidthLimits(config.FieldWidth, config.CellWidth, config.ScreenWidth, scale));
     if (Window->Handle() == nullptr) {
-        Services.Messages.ShowError(WindowCreationFailedText);
+        Core.Services.Messages.ShowError(WindowCreationFailedText);
         return 1;
     }
 
     const char* error = nullptr;
     try {
         Create();
-    } catch (const std::bad_alloc&) {
-        error = OutOfMemoryText;
     } catch (const std::exception&) {
-        error = UnexpectedErrorText;
+        error = ErrorText(std::current_exception());
     }
     if (error != nullptr) {
-        Services.Messages.ShowError(error);
+        Core.Services.Messages.ShowError(error);
         Destroy();
         return 1;
     }
-    if (Display == nullptr) {  // the sheet failed: reported and saved already
+    if (Core.Display == nullptr) {  // the sheet failed: reported and saved already
         Destroy();
         return 0;
     }
@@ -82,38 +78,19 @@ int SdlApp::Run() {
     Window->Show();
     ReportsFirstFrame = SDL_getenv(FirstFrameReportVariable) != nullptr;
     SDL_StopTextInput();  // keys are read as state; no character events are wanted
-    FrameLoop loop(Services.Clock, *this, Config->RunsBackground);
-    return loop.Run(Services.Messages);
+    FrameLoop loop(Core.Services.Clock, *this, Core.Config->RunsBackground);
+    return loop.Run(Core.Services.Messages);
 }
 
 void SdlApp::Create() {
-    std::string folder;
-    if (!Services.System.ProgramFolder(folder)) folder.clear();
+    const std::string folder = Core.ProgramFolder();
     Window->LoadIcon(SystemPath(folder + IconPath));
 
-    const Settings& config = *Config;
-    BackBuffer = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
-    SpriteSheet = LoadSurface(config.NuboImagePath, folder);
-    Background = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
-    if (SpriteSheet != nullptr) {
-        SheetMask = std::make_unique<Surface>();
-        BuildTransparencyMask(*SpriteSheet, *SheetMask);
-    }
-    if (SpriteSheet == nullptr) {
-        Services.Messages.ShowError(config.NuboImagePath + " " + ImageLoadFailedText);
-        ReleaseSettings(Config);
-        return;
-    }
-
-    Display =
-        std::make_unique<Screen>(config.CellWidth, config.CellHeight, config.ScreenWidth, config.ScreenHeight,
-                                 config.Scale, *BackBuffer, *SpriteSheet, *SheetMask, *Background);
+    if (!Core.CreateScreen(folder)) return;
+    const Settings& config = *Core.Config;
     Presenter = std::make_unique<SdlPresenter>(Window->Handle(), config.ScreenWidth, config.ScreenHeight);
     Keys = std::make_unique<SdlKeySource>(Window->Handle());
-    // The game keeps a reference to the input record, so the record comes first.
-    Input = std::make_unique<InputState>(config.Scale);
-    CreateGameSequence(Game, GameServices{config, *Input, *Display, Clipboard},
-                       Services.Clock.Milliseconds());
+    Core.CreateGame(Clipboard);
 }
 
 FrameWindow::Message SdlApp::TakeMessage() {
@@ -139,9 +116,9 @@ bool SdlApp::InFront() {
 
 void SdlApp::RunFrame(bool drawn, bool inFront) {
     Keys->Refresh();
-    Input->Sample(inFront, *Config, *Keys);
-    Display->BeginFrame(drawn, Game.get());
-    Presenter->Present(*BackBuffer, Display->Scale, false);
+    Core.Input->Sample(inFront, *Core.Config, *Keys);
+    Core.Display->BeginFrame(drawn, Core.Game.get());
+    Presenter->Present(*Core.BackBuffer, Core.Display->Scale, false);
     ++Frames;
     if (Frames == 1 && ReportsFirstFrame) {
         std::fputs("first frame presented\n", stdout);
@@ -153,14 +130,7 @@ void SdlApp::RunFrame(bool drawn, bool inFront) {
 void SdlApp::Destroy() {
     if (Destroyed) return;
     Destroyed = true;
-    ReleaseSettings(Config);
-    BackBuffer.reset();
-    SpriteSheet.reset();
-    SheetMask.reset();
-    Background.reset();
-    DestroyGameSequence(Game);
-    Display.reset();
-    Input.reset();
+    Core.Release();
     Presenter.reset();
     Keys.reset();
     Window.reset();

@@ -9,32 +9,15 @@
 
 #include "sequence/GameContext.h"
 #include "shell/FrameLoop.h"
+#include "shell/ShellCore.h"
 #include "shell/Surface.h"
 #include "shell/sdl/SdlClipboard.h"
 
-struct Settings;
 struct SDL_Window;
-struct InputState;
-class Screen;
 class SdlWindow;
 class SdlKeySource;
 class SdlPresenter;
-namespace Platform {
-class SystemInfo;
-class MessageSink;
-class Clock;
-}  // namespace Platform
 
-// What the program takes from the system besides the window, so that a test can give it a
-// folder of its own, record its messages and drive its clock.
-struct ShellServices {
-    Platform::SystemInfo& System;
-    Platform::MessageSink& Messages;
-    Platform::Clock& Clock;
-};
-
-inline constexpr const char* WindowCreationFailedText = "ウィンドウの作成に失敗しました";
-inline constexpr const char* ImageLoadFailedText = "の読み込みに失敗しました";
 // When this environment variable is set, the program writes "first frame presented" and a
 // newline to standard output once its first frame is on the screen: the start-up benchmark
 // (bench/startup.sh) times the start by it.
@@ -64,33 +47,26 @@ class SdlApp final : public FrameWindow {
 
     // For tests: called after every frame; may push SDL_QUIT to end the run, or throw.
     std::function<void(SdlApp&)> AfterFrame;
-    const Surface* Picture() const { return BackBuffer.get(); }
+    const Surface* Picture() const { return Core.BackBuffer.get(); }
     SDL_Window* WindowHandle() const;
     const SdlPresenter* Presentation() const { return Presenter.get(); }
     uint64_t FramesRun() const { return Frames; }
-    Sequence::Child* GameSequence() const { return Game.get(); }
+    Sequence::Child* GameSequence() const { return Core.Game.get(); }
 
   private:
     // The window's creation: surfaces, sprite sheet and mask, screen, input, game.
     void Create();
 
-    ShellServices Services;
-    SdlClipboard Clipboard;
+    SdlClipboard Clipboard;  // before Core: the game holds it
+    // The settings, the surfaces, the screen, the input record and the game.
+    ShellCore Core;
     bool SdlUp = false;
     bool Destroyed = false;
     bool ReportsFirstFrame = false;
     uint64_t Frames = 0;  // frames run, the one running included
 
     // Each empty before creation and after destruction.
-    std::unique_ptr<Settings> Config;
     std::unique_ptr<SdlWindow> Window;
-    std::unique_ptr<Surface> BackBuffer;
-    std::unique_ptr<Surface> SpriteSheet;
-    std::unique_ptr<Surface> SheetMask;
-    std::unique_ptr<Surface> Background;
-    std::unique_ptr<Screen> Display;
-    std::unique_ptr<InputState> Input;
-    GameSequenceHandle Game;
     std::unique_ptr<SdlKeySource> Keys;
     std::unique_ptr<SdlPresenter> Presenter;
 };

@@ -1,6 +1,5 @@
 #include "shell/sdl/SdlPresenter.h"
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -24,22 +23,18 @@ SdlPresenter::~SdlPresenter() {
 
 bool SdlPresenter::Present(const Surface& backBuffer, int32_t scale, bool again) {
     if (backBuffer.Width != Width || backBuffer.Height != Height) return false;
-    const size_t bytes = backBuffer.Pixels.size() * sizeof(uint32_t);
-    const bool same = LastPicture.size() == backBuffer.Pixels.size() && scale == LastScale &&
-                      std::memcmp(LastPicture.data(), backBuffer.Pixels.data(), bytes) == 0;
-    if (same && !again) return false;
-    if (!same) {
-        LastPicture = backBuffer.Pixels;
-        LastScale = scale;
-        SDL_UpdateTexture(Texture, nullptr, LastPicture.data(), Width * static_cast<int>(sizeof(uint32_t)));
-    }
+    const bool changed = Last.Take(backBuffer, scale);
+    if (!changed && !again) return false;
+    if (changed)
+        SDL_UpdateTexture(Texture, nullptr, Last.Picture().data(),
+                          Width * static_cast<int>(sizeof(uint32_t)));
     Repaint();
     return true;
 }
 
 void SdlPresenter::Repaint() {
-    if (LastPicture.empty()) return;
-    const SDL_Rect target{0, 0, Width * LastScale, Height * LastScale};
+    if (Last.Empty()) return;
+    const SDL_Rect target{0, 0, Width * Last.Scale(), Height * Last.Scale()};
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, &target);

@@ -5,8 +5,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "shell/PresentedPicture.h"
 #include "shell/Surface.h"
 
 class SdlPresenter {
@@ -34,6 +34,5 @@ class SdlPresenter {
     SDL_Texture* Texture = nullptr;
     int32_t Width;
     int32_t Height;
-    int32_t LastScale = 0;
-    std::vector<uint32_t> LastPicture;  // empty until the first present
+    PresentedPicture Last;  // empty until the first present
 };

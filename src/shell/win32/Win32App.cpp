@@ -2,37 +2,21 @@
 
 #include <mmsystem.h>
 
-#include <new>
 #include <string>
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
-#include "shell/BitmapFile.h"
+#include "shell/ErrorText.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/win32/Win32KeySource.h"
 #include "shell/win32/Win32Presenter.h"
 
-namespace {
-
-const char* TextOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryText;
-    } catch (...) {
-        return UnexpectedErrorText;
-    }
-}
-
-}  // namespace
-
-Win32App::Win32App(HINSTANCE instance, const Win32Services& services)
-    : Instance(instance), Services(services) {}
+Win32App::Win32App(HINSTANCE instance, const ShellServices& services) : Instance(instance), Core(services) {}
 
 Win32App::~Win32App() {
     // Frees what an interrupted run left, without saving: only closing the window saves.
-    Config.reset();
+    Core.Config.reset();
     if (Window != nullptr) DestroyWindow(Window);
     Release();
     DropQuitMessage();
@@ -40,9 +24,7 @@ Win32App::~Win32App() {
 }
 
 int Win32App::Run() {
-    Config = std::make_unique<Settings>();
-    Config->KeyNames.Build();
-    LoadSettings(*Config, Services.System, Services.Messages);
+    Core.LoadConfig();
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -54,7 +36,7 @@ int Win32App::Run() {
     windowClass.lpszClassName = WindowClassName;
     if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return 1;
 
-    const Settings& config = *Config;
+    const Settings& config = *Core.Config;
     Limits = WindowLimits(config.FieldWidth, config.CellWidth, config.ScreenWidth, config.ScreenHeight,
                           config.Scale);
     const HWND created =
@@ -65,52 +47,31 @@ int Win32App::Run() {
         // settings; otherwise the system refused the window.
         const std::exception_ptr error = Pending;
         Pending = nullptr;
-        Services.Messages.ShowError(error != nullptr ? TextOf(error) : WindowCreationFailedText);
+        Core.Services.Messages.ShowError(error != nullptr ? ErrorText(error) : WindowCreationFailedText);
         Release();
         DropQuitMessage();
         return 1;
     }
     // The sheet failed: reported and saved already. The quit message that the destruction
     // posts ends the loop before any frame runs.
-    if (Display == nullptr) {
+    if (Core.Display == nullptr) {
         DestroyWindow(Window);
     } else {
         ShowWindow(Window, SW_SHOW);
     }
-    FrameLoop loop(Services.Clock, *this, Config != nullptr && Config->RunsBackground);
-    const int code = loop.Run(Services.Messages);
+    FrameLoop loop(Core.Services.Clock, *this, Core.Config != nullptr && Core.Config->RunsBackground);
+    const int code = loop.Run(Core.Services.Messages);
     DropQuitMessage();
     return code;
 }
 
 void Win32App::Create() {
-    std::string folder;
-    if (!Services.System.ProgramFolder(folder)) folder.clear();
-
-    const Settings& config = *Config;
-    BackBuffer = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
-    SpriteSheet = LoadSurface(config.NuboImagePath, folder);
-    Background = std::make_unique<Surface>(config.ScreenWidth, config.ScreenHeight);
-    if (SpriteSheet != nullptr) {
-        SheetMask = std::make_unique<Surface>();
-        BuildTransparencyMask(*SpriteSheet, *SheetMask);
-    }
-    if (SpriteSheet == nullptr) {
-        Services.Messages.ShowError(config.NuboImagePath + " " + ImageLoadFailedText);
-        ReleaseSettings(Config);
-        return;
-    }
-
-    Display =
-        std::make_unique<Screen>(config.CellWidth, config.CellHeight, config.ScreenWidth, config.ScreenHeight,
-                                 config.Scale, *BackBuffer, *SpriteSheet, *SheetMask, *Background);
+    if (!Core.CreateScreen(Core.ProgramFolder())) return;
+    const Settings& config = *Core.Config;
     Presenter = std::make_unique<Win32Presenter>(Window, config.ScreenWidth, config.ScreenHeight);
     Keys = std::make_unique<Win32KeySource>(Window);
     Clipboard.SetOwner(Window);
-    // The game keeps a reference to the input record, so the record comes first.
-    Input = std::make_unique<InputState>(config.Scale);
-    CreateGameSequence(Game, GameServices{config, *Input, *Display, Clipboard},
-                       Services.Clock.Milliseconds());
+    Core.CreateGame(Clipboard);
 }
 
 void Win32App::Release() {
@@ -118,14 +79,7 @@ void Win32App::Release() {
     Released = true;
     if (PeriodSet) timeEndPeriod(1);
     PeriodSet = false;
-    ReleaseSettings(Config);
-    BackBuffer.reset();
-    SpriteSheet.reset();
-    SheetMask.reset();
-    Background.reset();
-    DestroyGameSequence(Game);
-    Display.reset();
-    Input.reset();
+    Core.Release();
     Presenter.reset();
     Keys.reset();
     Clipboard.SetOwner(nullptr);
@@ -160,9 +114,9 @@ bool Win32App::InFront() {
 }
 
 void Win32App::RunFrame(bool drawn, bool inFront) {
-    Input->Sample(inFront, *Config, *Keys);
-    Display->BeginFrame(drawn, Game.get());
-    Presenter->Present(*BackBuffer, Display->Scale, false);
+    Core.Input->Sample(inFront, *Core.Config, *Keys);
+    Core.Display->BeginFrame(drawn, Core.Game.get());
+    Presenter->Present(*Core.BackBuffer, Core.Display->Scale, false);
     ++Frames;
     if (AfterFrame) AfterFrame(*this);
 }

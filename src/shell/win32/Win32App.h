@@ -13,37 +13,20 @@
 
 #include "sequence/GameContext.h"
 #include "shell/FrameLoop.h"
+#include "shell/ShellCore.h"
 #include "shell/Surface.h"
 #include "shell/win32/Win32Clipboard.h"
 #include "shell/win32/Win32Window.h"
 
-struct Settings;
-struct InputState;
-class Screen;
 class Win32KeySource;
 class Win32Presenter;
-namespace Platform {
-class SystemInfo;
-class MessageSink;
-class Clock;
-}  // namespace Platform
 
-// What the program takes from the system besides the window, so that a test can give it a
-// folder of its own, record its messages and drive its clock.
-struct Win32Services {
-    Platform::SystemInfo& System;
-    Platform::MessageSink& Messages;
-    Platform::Clock& Clock;
-};
-
-inline constexpr const char* WindowCreationFailedText = "ウィンドウの作成に失敗しました";
-inline constexpr const char* ImageLoadFailedText = "の読み込みに失敗しました";
 inline constexpr const wchar_t* WindowClassName = L"MORV";
 
 class Win32App final : public FrameWindow {
   public:
     // instance: the module whose resources hold the icon "RES_ICON".
-    Win32App(HINSTANCE instance, const Win32Services& services);
+    Win32App(HINSTANCE instance, const ShellServices& services);
     ~Win32App() override;
     Win32App(const Win32App&) = delete;
     Win32App& operator=(const Win32App&) = delete;
@@ -65,7 +48,7 @@ class Win32App final : public FrameWindow {
 
     // For tests: called after every frame; may post WM_CLOSE to end the run, or throw.
     std::function<void(Win32App&)> AfterFrame;
-    const Surface* Picture() const { return BackBuffer.get(); }
+    const Surface* Picture() const { return Core.BackBuffer.get(); }
     HWND WindowHandle() const { return Window; }
     const Win32Presenter* Presentation() const { return Presenter.get(); }
     uint64_t FramesRun() const { return Frames; }
@@ -82,8 +65,9 @@ class Win32App final : public FrameWindow {
     static void DropQuitMessage();
 
     HINSTANCE Instance;
-    Win32Services Services;
-    Win32Clipboard Clipboard;
+    Win32Clipboard Clipboard;  // before Core: the game holds it
+    // The settings, the surfaces, the screen, the input record and the game.
+    ShellCore Core;
     HWND Window = nullptr;
     OuterLimits Limits{};
     bool PeriodSet = false;
@@ -92,14 +76,6 @@ class Win32App final : public FrameWindow {
     std::exception_ptr Pending;  // out of the window procedure, for TakeMessage to throw
 
     // Each empty before creation and after destruction.
-    std::unique_ptr<Settings> Config;
-    std::unique_ptr<Surface> BackBuffer;
-    std::unique_ptr<Surface> SpriteSheet;
-    std::unique_ptr<Surface> SheetMask;
-    std::unique_ptr<Surface> Background;
-    std::unique_ptr<Screen> Display;
-    std::unique_ptr<InputState> Input;
-    GameSequenceHandle Game;
     std::unique_ptr<Win32KeySource> Keys;
     std::unique_ptr<Win32Presenter> Presenter;
 };

@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include <exception>
-#include <new>
 
+#include "shell/ErrorText.h"
 #include "shell/win32/Win32App.h"
 #include "shell/win32/Win32Clock.h"
 #include "shell/win32/Win32MessageSink.h"
@@ -14,12 +14,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     Win32MessageSink messages;
     Win32Clock clock;
     try {
-        Win32App app(instance, Win32Services{system, messages, clock});
+        Win32App app(instance, ShellServices{system, messages, clock});
         return app.Run();
-    } catch (const std::bad_alloc&) {
-        messages.ShowError(OutOfMemoryText);
     } catch (const std::exception&) {
-        messages.ShowError(UnexpectedErrorText);
+        messages.ShowError(ErrorText(std::current_exception()));
     }
     return 1;
 }

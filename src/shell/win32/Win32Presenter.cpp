@@ -1,7 +1,5 @@
 #include "shell/win32/Win32Presenter.h"
 
-#include <cstring>
-
 Win32Presenter::Win32Presenter(HWND window, int32_t bufferWidth, int32_t bufferHeight)
     : Window(window), Width(bufferWidth), Height(bufferHeight) {
     // Our surfaces are rows of 0x00RRGGBB from the top: a top-down 32-bit DIB, whose pixels
@@ -17,14 +15,7 @@ Win32Presenter::Win32Presenter(HWND window, int32_t bufferWidth, int32_t bufferH
 
 bool Win32Presenter::Present(const Surface& backBuffer, int32_t scale, bool again) {
     if (backBuffer.Width != Width || backBuffer.Height != Height) return false;
-    const size_t bytes = backBuffer.Pixels.size() * sizeof(uint32_t);
-    const bool same = LastPicture.size() == backBuffer.Pixels.size() && scale == LastScale &&
-                      std::memcmp(LastPicture.data(), backBuffer.Pixels.data(), bytes) == 0;
-    if (same && !again) return false;
-    if (!same) {
-        LastPicture = backBuffer.Pixels;
-        LastScale = scale;
-    }
+    if (!Last.Take(backBuffer, scale) && !again) return false;
     HDC dc = GetDC(Window);
     if (dc == nullptr) return false;
     Paint(dc);
@@ -34,9 +25,9 @@ bool Win32Presenter::Present(const Surface& backBuffer, int32_t scale, bool agai
 }
 
 void Win32Presenter::Paint(HDC dc) {
-    if (LastPicture.empty()) return;
+    if (Last.Empty()) return;
     // Enlarging replicates pixels in every mode but HALFTONE, which would smooth them.
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, 0, 0, Width * LastScale, Height * LastScale, 0, 0, Width, Height, LastPicture.data(),
-                  &Format, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, 0, 0, Width * Last.Scale(), Height * Last.Scale(), 0, 0, Width, Height,
+                  Last.Picture().data(), &Format, DIB_RGB_COLORS, SRCCOPY);
 }

@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <vector>
 
+#include "shell/PresentedPicture.h"
 #include "shell/Surface.h"
 
 class Win32Presenter {
@@ -30,7 +30,6 @@ class Win32Presenter {
     HWND Window;
     int32_t Width;
     int32_t Height;
-    int32_t LastScale = 0;
-    std::vector<uint32_t> LastPicture;  // empty until the first present
+    PresentedPicture Last;  // empty until the first present
     BITMAPINFO Format{};
 };
