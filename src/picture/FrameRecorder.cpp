@@ -19,6 +19,17 @@ const uint32_t* CutRow(const Surface& picture, const PixelRect& cut, int32_t y) 
                            static_cast<size_t>(cut.X)];
 }
 
+// The first column from x on, and the last from x back, where two rows differ; there must be one.
+int32_t FirstDifference(const uint32_t* a, const uint32_t* b, int32_t x) {
+    while (a[x] == b[x]) ++x;
+    return x;
+}
+
+int32_t LastDifference(const uint32_t* a, const uint32_t* b, int32_t x) {
+    while (a[x] == b[x]) --x;
+    return x;
+}
+
 }  // namespace
 
 void FrameRecorder::Add(const Surface& composed, int32_t frame) {
@@ -75,18 +86,25 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
     const bool first = Recorded.empty();
     int32_t left = 0, right = Cut.Width - 1;
     if (!first) {
+        // Every row from top to bottom is compared whole only until a change is found; after
+        // that only the columns outside the changed ones so far need a look.
+        const size_t rowBytes = static_cast<size_t>(Cut.Width) * 4;
         left = Cut.Width;
         right = -1;
-        for (int32_t y = top; y <= bottom; ++y) {
+        for (int32_t y = top; y <= bottom && (left > 0 || right < Cut.Width - 1); ++y) {
             const uint32_t* now = CutRow(composed, Cut, y);
             const uint32_t* before = &Shown.At(0, y);
-            int32_t x = 0;
-            while (x < Cut.Width && now[x] == before[x]) ++x;
-            if (x == Cut.Width) continue;
-            left = std::min(left, x);
-            x = Cut.Width - 1;
-            while (now[x] == before[x]) --x;
-            right = std::max(right, x);
+            if (left > right) {
+                if (std::memcmp(now, before, rowBytes) == 0) continue;
+                left = FirstDifference(now, before, 0);
+                right = LastDifference(now, before, Cut.Width - 1);
+                continue;
+            }
+            if (std::memcmp(now, before, static_cast<size_t>(left) * 4) != 0)
+                left = FirstDifference(now, before, 0);
+            const int32_t after = right + 1;
+            if (std::memcmp(now + after, before + after, static_cast<size_t>(Cut.Width - after) * 4) != 0)
+                right = LastDifference(now, before, Cut.Width - 1);
         }
     }
     RecordedFrame frame;
