@@ -1,6 +1,7 @@
 #include "picture/FrameRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 FrameRecorder::FrameRecorder(PixelRect cut)
@@ -29,6 +30,27 @@ int32_t LastDifference(const uint32_t* a, const uint32_t* b, int32_t x) {
     while (a[x] == b[x]) --x;
     return x;
 }
+
+// Adds to the counts of a histogram through the counts added to last: a frame has few
+// colours, and a look-up of the hash map per run costs more than the run. The counts of a
+// hash map stay where they are as it grows.
+class CountCache {
+  public:
+    explicit CountCache(Palette::Histogram& histogram) : Counts(histogram) {}
+    void Add(uint32_t colour, uint64_t n) {
+        const size_t slot = (colour * 2654435761u) >> 24;
+        if (Slots[slot] == nullptr || Colours[slot] != colour) {
+            Slots[slot] = &Counts[colour];
+            Colours[slot] = colour;
+        }
+        *Slots[slot] += n;
+    }
+
+  private:
+    Palette::Histogram& Counts;
+    std::array<uint32_t, 256> Colours{};
+    std::array<uint64_t*, 256> Slots{};
+};
 
 }  // namespace
 
@@ -113,11 +135,12 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
     frame.Pixels.resize(static_cast<size_t>(frame.Area.Width) * static_cast<size_t>(frame.Area.Height));
     uint32_t* out = frame.Pixels.data();
     // Colours are counted run by run: pixel art has long runs of one colour.
+    CountCache counts(Histogram);
     uint32_t runColour = 0;
     uint64_t run = 0;
     const auto count = [&](uint32_t colour) {
         if (colour != runColour && run > 0) {
-            Histogram[runColour] += run;
+            counts.Add(runColour, run);
             run = 0;
         }
         runColour = colour;
@@ -135,7 +158,7 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
             }
         }
     }
-    if (run > 0) Histogram[runColour] += run;
+    if (run > 0) counts.Add(runColour, run);
     Recorded.push_back(std::move(frame));
 }
 
