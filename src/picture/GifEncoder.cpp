@@ -2,8 +2,11 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+
+#include "picture/LzwEncoder.h"
 
 namespace {
 
@@ -53,6 +56,16 @@ bool PutLoopForever(GifFileType* gif) {
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, 11, Application) == GIF_OK &&
            EGifPutExtensionBlock(gif, 3, repeat) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+// An image's compressed data as LzwEncoder writes them, sub-block by sub-block up to the empty
+// one that ends them; never empty, since a clear code starts them.
+bool PutCompressed(GifFileType* gif, int codeSize, std::vector<uint8_t>& data) {
+    size_t at = 0;
+    if (EGifPutCode(gif, codeSize, &data[at]) != GIF_OK) return false;
+    for (at += data[at] + 1u; data[at] != 0; at += data[at] + 1u)
+        if (EGifPutCodeNext(gif, &data[at]) != GIF_OK) return false;
+    return EGifPutCodeNext(gif, nullptr) == GIF_OK;
 }
 
 // The indices of one row of a frame. lastColour and lastIndex: the colour looked up last
@@ -121,6 +134,12 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
         return false;
     }
 
+    // The library writes each image's code size byte with its descriptor (from the table's
+    // size, at least 2); the data after it are compressed here, faster than the library does
+    // it and to the same bytes, and handed over as they stand.
+    const int codeSize = std::max(map->BitsPerPixel, 2);
+    LzwEncoder lzw(codeSize);
+    std::vector<uint8_t> compressed;
     // One row of indices at scale 1, and the same row widened when scale is above 1.
     std::vector<GifPixelType> indices;
     std::vector<GifPixelType> wide;
@@ -143,6 +162,8 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
             error = stream.Message();
             return false;
         }
+        compressed.clear();
+        lzw.Start(compressed);
         const auto width = static_cast<size_t>(a.Width);
         indices.resize(width);
         wide.resize(width * static_cast<size_t>(scale));
@@ -157,12 +178,12 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
                     out += scale;
                 }
             }
-            for (int32_t k = 0; k < scale; ++k) {
-                if (EGifPutLine(gif, line, static_cast<int>(wide.size())) != GIF_OK) {
-                    error = stream.Message();
-                    return false;
-                }
-            }
+            for (int32_t k = 0; k < scale; ++k) lzw.Put(line, wide.size());
+        }
+        lzw.Finish();
+        if (!PutCompressed(gif, codeSize, compressed)) {
+            error = stream.Message();
+            return false;
         }
     }
     if (!stream.Close()) {
