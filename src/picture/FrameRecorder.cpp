@@ -67,15 +67,28 @@ void FrameRecorder::Add(const Surface& composed, int32_t frame) {
         LastBottom = Cut.Height - 1;
         return;
     }
-    // The first and the last row that changed; the rows between need no look.
-    const auto rowChanged = [&](int32_t y) {
-        return std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) != 0;
+    // The first and the last row that changed; the rows between need no look. Where the cut
+    // spans the picture's rows, its rows lie one after the other as in Shown, and bands of
+    // them are compared at once: most of a picture is as before, and one comparison of a
+    // band costs less than one per row.
+    const bool contiguous = Cut.X == 0 && Cut.Width == composed.Width;
+    const auto rowsChanged = [&](int32_t y, int32_t rows) {
+        if (!contiguous) {
+            for (int32_t end = y + rows; y < end; ++y)
+                if (std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) != 0) return true;
+            return false;
+        }
+        return std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes * static_cast<size_t>(rows)) !=
+               0;
     };
+    constexpr int32_t Band = 16;
     int32_t top = 0;
-    while (top < Cut.Height && !rowChanged(top)) ++top;
-    if (top == Cut.Height) return;  // the frame before goes on
+    while (top < Cut.Height && !rowsChanged(top, std::min(Band, Cut.Height - top))) top += Band;
+    if (top >= Cut.Height) return;  // the frame before goes on
+    while (!rowsChanged(top, 1)) ++top;
     int32_t bottom = Cut.Height - 1;
-    while (!rowChanged(bottom)) --bottom;
+    while (bottom - Band >= top && !rowsChanged(bottom - Band + 1, Band)) bottom -= Band;
+    while (!rowsChanged(bottom, 1)) --bottom;
 
     // Back to the picture before the last frame: that frame undoes itself, and this one
     // changes nothing. Before and Shown differ only in the last frame's rows.
