@@ -145,8 +145,10 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
     RecordedFrame frame;
     frame.Area = {left, top, right - left + 1, bottom - top + 1};
     frame.FirstFrame = gameFrame;
-    frame.Pixels.resize(static_cast<size_t>(frame.Area.Width) * static_cast<size_t>(frame.Area.Height));
-    uint32_t* out = frame.Pixels.data();
+    // Reserved, not resized: every pixel is written once below, and filling them first
+    // with zeros costs a pass over them.
+    frame.Pixels.reserve(static_cast<size_t>(frame.Area.Width) * static_cast<size_t>(frame.Area.Height));
+    std::vector<uint32_t>& out = frame.Pixels;
     // Colours are counted run by run: pixel art has long runs of one colour.
     CountCache counts(Histogram);
     uint32_t runColour = 0;
@@ -164,9 +166,9 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
         const uint32_t* before = &Shown.At(0, y);
         for (int32_t x = left; x <= right; ++x) {
             if (!first && now[x] == before[x]) {
-                *out++ = Unchanged | now[x];
+                out.push_back(Unchanged | now[x]);
             } else {
-                *out++ = now[x];
+                out.push_back(now[x]);
                 count(now[x]);
             }
         }
