@@ -1,6 +1,7 @@
 #include "picture/FrameRecorder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 FrameRecorder::FrameRecorder(PixelRect cut)
@@ -19,6 +20,38 @@ const uint32_t* CutRow(const Surface& picture, const PixelRect& cut, int32_t y) 
                            static_cast<size_t>(cut.X)];
 }
 
+// The first column from x on, and the last from x back, where two rows differ; there must be one.
+int32_t FirstDifference(const uint32_t* a, const uint32_t* b, int32_t x) {
+    while (a[x] == b[x]) ++x;
+    return x;
+}
+
+int32_t LastDifference(const uint32_t* a, const uint32_t* b, int32_t x) {
+    while (a[x] == b[x]) --x;
+    return x;
+}
+
+// Adds to the counts of a histogram through the counts added to last: a frame has few
+// colours, and a look-up of the hash map per run costs more than the run. The counts of a
+// hash map stay where they are as it grows.
+class CountCache {
+  public:
+    explicit CountCache(Palette::Histogram& histogram) : Counts(histogram) {}
+    void Add(uint32_t colour, uint64_t n) {
+        const size_t slot = (colour * 2654435761u) >> 24;
+        if (Slots[slot] == nullptr || Colours[slot] != colour) {
+            Slots[slot] = &Counts[colour];
+            Colours[slot] = colour;
+        }
+        *Slots[slot] += n;
+    }
+
+  private:
+    Palette::Histogram& Counts;
+    std::array<uint32_t, 256> Colours{};
+    std::array<uint64_t*, 256> Slots{};
+};
+
 }  // namespace
 
 void FrameRecorder::Add(const Surface& composed, int32_t frame) {
@@ -34,15 +67,28 @@ void FrameRecorder::Add(const Surface& composed, int32_t frame) {
         LastBottom = Cut.Height - 1;
         return;
     }
-    // The first and the last row that changed; the rows between need no look.
-    const auto rowChanged = [&](int32_t y) {
-        return std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) != 0;
+    // The first and the last row that changed; the rows between need no look. Where the cut
+    // spans the picture's rows, its rows lie one after the other as in Shown, and bands of
+    // them are compared at once: most of a picture is as before, and one comparison of a
+    // band costs less than one per row.
+    const bool contiguous = Cut.X == 0 && Cut.Width == composed.Width;
+    const auto rowsChanged = [&](int32_t y, int32_t rows) {
+        if (!contiguous) {
+            for (int32_t end = y + rows; y < end; ++y)
+                if (std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes) != 0) return true;
+            return false;
+        }
+        return std::memcmp(CutRow(composed, Cut, y), &Shown.At(0, y), rowBytes * static_cast<size_t>(rows)) !=
+               0;
     };
+    constexpr int32_t Band = 16;
     int32_t top = 0;
-    while (top < Cut.Height && !rowChanged(top)) ++top;
-    if (top == Cut.Height) return;  // the frame before goes on
+    while (top < Cut.Height && !rowsChanged(top, std::min(Band, Cut.Height - top))) top += Band;
+    if (top >= Cut.Height) return;  // the frame before goes on
+    while (!rowsChanged(top, 1)) ++top;
     int32_t bottom = Cut.Height - 1;
-    while (!rowChanged(bottom)) --bottom;
+    while (bottom - Band >= top && !rowsChanged(bottom - Band + 1, Band)) bottom -= Band;
+    while (!rowsChanged(bottom, 1)) --bottom;
 
     // Back to the picture before the last frame: that frame undoes itself, and this one
     // changes nothing. Before and Shown differ only in the last frame's rows.
@@ -75,31 +121,41 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
     const bool first = Recorded.empty();
     int32_t left = 0, right = Cut.Width - 1;
     if (!first) {
+        // Every row from top to bottom is compared whole only until a change is found; after
+        // that only the columns outside the changed ones so far need a look.
+        const size_t rowBytes = static_cast<size_t>(Cut.Width) * 4;
         left = Cut.Width;
         right = -1;
-        for (int32_t y = top; y <= bottom; ++y) {
+        for (int32_t y = top; y <= bottom && (left > 0 || right < Cut.Width - 1); ++y) {
             const uint32_t* now = CutRow(composed, Cut, y);
             const uint32_t* before = &Shown.At(0, y);
-            int32_t x = 0;
-            while (x < Cut.Width && now[x] == before[x]) ++x;
-            if (x == Cut.Width) continue;
-            left = std::min(left, x);
-            x = Cut.Width - 1;
-            while (now[x] == before[x]) --x;
-            right = std::max(right, x);
+            if (left > right) {
+                if (std::memcmp(now, before, rowBytes) == 0) continue;
+                left = FirstDifference(now, before, 0);
+                right = LastDifference(now, before, Cut.Width - 1);
+                continue;
+            }
+            if (std::memcmp(now, before, static_cast<size_t>(left) * 4) != 0)
+                left = FirstDifference(now, before, 0);
+            const int32_t after = right + 1;
+            if (std::memcmp(now + after, before + after, static_cast<size_t>(Cut.Width - after) * 4) != 0)
+                right = LastDifference(now, before, Cut.Width - 1);
         }
     }
     RecordedFrame frame;
     frame.Area = {left, top, right - left + 1, bottom - top + 1};
     frame.FirstFrame = gameFrame;
-    frame.Pixels.resize(static_cast<size_t>(frame.Area.Width) * static_cast<size_t>(frame.Area.Height));
-    uint32_t* out = frame.Pixels.data();
+    // Reserved, not resized: every pixel is written once below, and filling them first
+    // with zeros costs a pass over them.
+    frame.Pixels.reserve(static_cast<size_t>(frame.Area.Width) * static_cast<size_t>(frame.Area.Height));
+    std::vector<uint32_t>& out = frame.Pixels;
     // Colours are counted run by run: pixel art has long runs of one colour.
+    CountCache counts(Histogram);
     uint32_t runColour = 0;
     uint64_t run = 0;
     const auto count = [&](uint32_t colour) {
         if (colour != runColour && run > 0) {
-            Histogram[runColour] += run;
+            counts.Add(runColour, run);
             run = 0;
         }
         runColour = colour;
@@ -110,14 +166,14 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
         const uint32_t* before = &Shown.At(0, y);
         for (int32_t x = left; x <= right; ++x) {
             if (!first && now[x] == before[x]) {
-                *out++ = Unchanged | now[x];
+                out.push_back(Unchanged | now[x]);
             } else {
-                *out++ = now[x];
+                out.push_back(now[x]);
                 count(now[x]);
             }
         }
     }
-    if (run > 0) Histogram[runColour] += run;
+    if (run > 0) counts.Add(runColour, run);
     Recorded.push_back(std::move(frame));
 }
 

@@ -2,8 +2,11 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+
+#include "picture/LzwEncoder.h"
 
 namespace {
 
@@ -55,6 +58,42 @@ bool PutLoopForever(GifFileType* gif) {
            EGifPutExtensionBlock(gif, 3, repeat) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// An image's compressed data as LzwEncoder writes them, sub-block by sub-block up to the empty
+// one that ends them; never empty, since a clear code starts them.
+bool PutCompressed(GifFileType* gif, int codeSize, std::vector<uint8_t>& data) {
+    size_t at = 0;
+    if (EGifPutCode(gif, codeSize, &data[at]) != GIF_OK) return false;
+    for (at += data[at] + 1u; data[at] != 0; at += data[at] + 1u)
+        if (EGifPutCodeNext(gif, &data[at]) != GIF_OK) return false;
+    return EGifPutCodeNext(gif, nullptr) == GIF_OK;
+}
+
+// The indices of one row of a frame. lastColour and lastIndex: the colour looked up last
+// and its index, carried from row to row, since runs of one colour are the rule in pixel art
+// and each run is looked up once.
+void IndexRow(const uint32_t* source, size_t width, GifPixelType transparent, Palette& palette,
+              uint32_t& lastColour, GifPixelType& lastIndex, GifPixelType* out) {
+    uint32_t runColour = lastColour;
+    GifPixelType runIndex = lastIndex;
+    GifPixelType previous = transparent;
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t pixel = source[x];
+        const uint32_t colour = pixel & 0xFFFFFFu;
+        if (colour != runColour) {
+            runColour = colour;
+            runIndex = palette.IndexOf(colour);
+        }
+        // A pixel the frame before shows already is drawn in its colour when that goes on
+        // the run before it, and left transparent otherwise: the longer runs make the
+        // smaller file.
+        const bool hidden = (pixel & FrameRecorder::Unchanged) != 0 && previous != runIndex;
+        previous = hidden ? transparent : runIndex;
+        out[x] = previous;
+    }
+    lastColour = runColour;
+    lastIndex = runIndex;
+}
+
 }  // namespace
 
 bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, std::string& error) {
@@ -95,7 +134,15 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
         return false;
     }
 
-    std::vector<GifPixelType> row;
+    // The library writes each image's code size byte with its descriptor (from the table's
+    // size, at least 2); the data after it are compressed here, faster than the library does
+    // it and to the same bytes, and handed over as they stand.
+    const int codeSize = std::max(map->BitsPerPixel, 2);
+    LzwEncoder lzw(codeSize);
+    std::vector<uint8_t> compressed;
+    // One row of indices at scale 1, and the same row widened when scale is above 1.
+    std::vector<GifPixelType> indices;
+    std::vector<GifPixelType> wide;
     uint32_t lastColour = 0;
     GifPixelType lastIndex = palette.IndexOf(lastColour);
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -115,32 +162,28 @@ bool EncodeGif(const FrameRecorder& recording, int32_t scale, FileBytes& bytes, 
             error = stream.Message();
             return false;
         }
-        row.resize(static_cast<size_t>(a.Width) * static_cast<size_t>(scale));
+        compressed.clear();
+        lzw.Start(compressed);
+        const auto width = static_cast<size_t>(a.Width);
+        indices.resize(width);
+        wide.resize(width * static_cast<size_t>(scale));
+        GifPixelType* const line = scale == 1 ? indices.data() : wide.data();
         for (int32_t y = 0; y < a.Height; ++y) {
-            const uint32_t* source = &frame.Pixels[static_cast<size_t>(y) * static_cast<size_t>(a.Width)];
-            size_t at = 0;
-            GifPixelType previous = transparent;
-            for (int32_t x = 0; x < a.Width; ++x) {
-                const uint32_t colour = source[x] & 0xFFFFFFu;
-                // Runs of one colour are the rule in pixel art: look each run up once.
-                if (colour != lastColour) {
-                    lastColour = colour;
-                    lastIndex = palette.IndexOf(colour);
-                }
-                // A pixel the frame before shows already is drawn in its colour when that
-                // goes on the run before it, and left transparent otherwise: the longer
-                // runs make the smaller file.
-                const bool unchanged = (source[x] & FrameRecorder::Unchanged) != 0;
-                const GifPixelType index = unchanged && previous != lastIndex ? transparent : lastIndex;
-                previous = index;
-                for (int32_t k = 0; k < scale; ++k) row[at++] = index;
-            }
-            for (int32_t k = 0; k < scale; ++k) {
-                if (EGifPutLine(gif, row.data(), static_cast<int>(row.size())) != GIF_OK) {
-                    error = stream.Message();
-                    return false;
+            const uint32_t* source = &frame.Pixels[static_cast<size_t>(y) * width];
+            IndexRow(source, width, transparent, palette, lastColour, lastIndex, indices.data());
+            if (scale > 1) {
+                GifPixelType* out = wide.data();
+                for (size_t x = 0; x < width; ++x) {
+                    std::memset(out, indices[x], static_cast<size_t>(scale));
+                    out += scale;
                 }
             }
+            for (int32_t k = 0; k < scale; ++k) lzw.Put(line, wide.size());
+        }
+        lzw.Finish();
+        if (!PutCompressed(gif, codeSize, compressed)) {
+            error = stream.Message();
+            return false;
         }
     }
     if (!stream.Close()) {

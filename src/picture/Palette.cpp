@@ -138,10 +138,7 @@ Palette::Palette(const Histogram& histogram) {
     Entries = MedianCut(std::move(colours), MaxColours);
 }
 
-uint8_t Palette::IndexOf(uint32_t colour) {
-    colour &= 0xFFFFFFu;
-    const size_t slot = ((colour * 2654435761u) >> 22) & (CacheSize - 1);
-    if (CachedColours[slot] == colour) return CachedIndices[slot];
+uint8_t Palette::LookUp(uint32_t colour, size_t slot) {
     uint8_t index = 0;
     const auto found = Indices.find(colour);
     if (found != Indices.end()) {

@@ -19,7 +19,12 @@ class Palette {
     explicit Palette(const Histogram& histogram);
 
     // The index of the colour, or of the nearest colour of the table when it was reduced.
-    uint8_t IndexOf(uint32_t colour);
+    // Inline for the colours looked up last, which are most lookups of an animation.
+    uint8_t IndexOf(uint32_t colour) {
+        colour &= 0xFFFFFFu;
+        const size_t slot = ((colour * 2654435761u) >> 22) & (CacheSize - 1);
+        return CachedColours[slot] == colour ? CachedIndices[slot] : LookUp(colour, slot);
+    }
 
     // True when every colour of the histogram is in the table as it is.
     bool Exact() const { return IsExact; }
@@ -28,6 +33,8 @@ class Palette {
 
   private:
     uint8_t Nearest(uint32_t colour) const;
+    // IndexOf for a colour not in the cache; it goes into the cache at slot.
+    uint8_t LookUp(uint32_t colour, size_t slot);
 
     std::vector<uint32_t> Entries;
     std::unordered_map<uint32_t, uint8_t> Indices;

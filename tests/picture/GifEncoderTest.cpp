@@ -3,6 +3,7 @@
 
 #include "GifDecode.h"
 #include "picture/GifEncoder.h"
+#include "picture/LzwEncoder.h"
 
 namespace {
 
@@ -107,4 +108,77 @@ TEST(GifEncoderTest, NothingRecordedIsAnError) {
     std::string error;
     EXPECT_FALSE(EncodeGif(recorder, 1, bytes, error));
     EXPECT_FALSE(error.empty());
+}
+
+namespace {
+
+int AppendTo(GifFileType* gif, const GifByteType* data, int length) {
+    auto& bytes = *static_cast<FileBytes*>(gif->UserData);
+    bytes.insert(bytes.end(), data, data + length);
+    return length;
+}
+
+// The LZW data of a one-line image of these indices as the library compresses them: what
+// follows the code size byte, up to the trailer.
+std::vector<uint8_t> LibraryCompressed(int codeSize, std::vector<uint8_t> indices) {
+    FileBytes bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&bytes, AppendTo, &error);
+    const int colours = 1 << codeSize;
+    std::vector<GifColorType> table(static_cast<size_t>(colours), GifColorType{0, 0, 0});
+    ColorMapObject* map = GifMakeMapObject(colours, table.data());
+    const int width = static_cast<int>(indices.size());
+    const bool written = EGifPutScreenDesc(gif, width, 1, 8, 0, map) == GIF_OK &&
+                         EGifPutImageDesc(gif, 0, 0, width, 1, false, nullptr) == GIF_OK &&
+                         EGifPutLine(gif, indices.data(), width) == GIF_OK;
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    EXPECT_TRUE(written);
+    // Header and screen 13 bytes, the table, the image descriptor 10 and the code size byte.
+    const size_t start = 13 + 3 * static_cast<size_t>(colours) + 10 + 1;
+    if (!written || bytes.size() < start + 1) return {};
+    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end() - 1);
+}
+
+}  // namespace
+
+// Files come out byte for byte as the library's own compressor makes them: across widening
+// codes, full dictionaries and their clear codes, full sub-blocks, and indices handed over in
+// pieces as the rows of an image are.
+TEST(GifEncoderTest, CompressesAsTheLibraryDoes) {
+    uint32_t seed = 12345;
+    const auto noise = [&seed](int codeSize, size_t count) {
+        std::vector<uint8_t> indices(count);
+        for (uint8_t& index : indices) {
+            seed = seed * 1664525u + 1013904223u;
+            index = static_cast<uint8_t>((seed >> 24) & ((1u << codeSize) - 1));
+        }
+        return indices;
+    };
+    struct Case {
+        const char* Name;
+        int CodeSize;
+        std::vector<uint8_t> Indices;
+    };
+    std::vector<Case> cases = {
+        {"one index", 2, {3}},
+        {"a long run", 2, std::vector<uint8_t>(200000, 1)},
+        {"noise of 256 indices", 8, noise(8, 60000)},
+        {"noise of 4 indices", 2, noise(2, 60000)},
+        {"runs and noise", 5, {}},
+    };
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<uint8_t> part =
+            i % 2 == 0 ? std::vector<uint8_t>(static_cast<size_t>(i), 7) : noise(5, 37);
+        cases.back().Indices.insert(cases.back().Indices.end(), part.begin(), part.end());
+    }
+    for (const Case& c : cases) {
+        std::vector<uint8_t> ours;
+        LzwEncoder lzw(c.CodeSize);
+        lzw.Start(ours);
+        for (size_t at = 0; at < c.Indices.size(); at += 97)
+            lzw.Put(c.Indices.data() + at, std::min<size_t>(97, c.Indices.size() - at));
+        lzw.Finish();
+        EXPECT_EQ(ours, LibraryCompressed(c.CodeSize, c.Indices)) << c.Name;
+    }
 }
