@@ -38,6 +38,12 @@ struct ChainResult {
 void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+// The same for a code read into a field of width x height, as DecodeFieldCode reads it into
+// a grid of that size and ResolveGrid resolves that: decoded straight into the Board, and
+// the final code straight from it. False, result left undefined, when the code does not
+// decode.
+bool ResolveCode(std::string_view code, int32_t width, int32_t height, int32_t connections, bool withSteps,
+                 ChainResult& result);
 
 // The answer lines of one position. code is the code as it was read, without brackets.
 void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,
