@@ -42,8 +42,7 @@ void ResolveOnBoard(Board& board, bool withSteps, ChainResult& result) {
     result.Steps.clear();
     board.Resolve([&](const BoardStep& step) {
         if (withSteps) {
-            result.Steps.push_back(
-                ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points});
+            result.Steps.push_back(ChainStepOf(step));
         }
     });
     result.Chains = board.Chain();
@@ -83,23 +82,45 @@ bool ResolveCode(std::string_view code, int32_t width, int32_t height, int32_t c
     return true;
 }
 
+ChainStep ChainStepOf(const BoardStep& step) {
+    return ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points};
+}
+
+void AppendStepLine(const ChainStep& step, std::string& out) {
+    if (step.Fell) {
+        out += "fall\n";
+        return;
+    }
+    out += "erase chain=";
+    AppendNumber(out, step.Chain);
+    out += " erased=";
+    AppendNumber(out, step.Erased);
+    out += " points=";
+    AppendNumber(out, step.Points);
+    out += '\n';
+}
+
+void AppendStepJson(const ChainStep& step, std::string& out) {
+    if (step.Fell) {
+        out += "{\"step\":\"fall\"}";
+        return;
+    }
+    out += "{\"step\":\"erase\",\"chain\":";
+    AppendNumber(out, step.Chain);
+    out += ",\"erased\":";
+    AppendNumber(out, step.Erased);
+    out += ",\"points\":";
+    AppendNumber(out, step.Points);
+    out += '}';
+}
+
 namespace {
 
 void AppendStepsJson(const std::vector<ChainStep>& steps, std::string& out) {
     out += ",\"steps\":[";
     for (size_t i = 0; i < steps.size(); ++i) {
         if (i > 0) out += ',';
-        if (steps[i].Fell) {
-            out += "{\"step\":\"fall\"}";
-            continue;
-        }
-        out += "{\"step\":\"erase\",\"chain\":";
-        AppendNumber(out, steps[i].Chain);
-        out += ",\"erased\":";
-        AppendNumber(out, steps[i].Erased);
-        out += ",\"points\":";
-        AppendNumber(out, steps[i].Points);
-        out += '}';
+        AppendStepJson(steps[i], out);
     }
     out += ']';
 }
@@ -115,19 +136,7 @@ void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, cons
     switch (format) {
         case AnswerFormat::Text:
             if (!summary) {
-                for (const ChainStep& step : result.Steps) {
-                    if (step.Fell) {
-                        out += "fall\n";
-                        continue;
-                    }
-                    out += "erase chain=";
-                    AppendNumber(out, step.Chain);
-                    out += " erased=";
-                    AppendNumber(out, step.Erased);
-                    out += " points=";
-                    AppendNumber(out, step.Points);
-                    out += '\n';
-                }
+                for (const ChainStep& step : result.Steps) AppendStepLine(step, out);
             }
             out += "total chains=";
             AppendNumber(out, result.Chains);

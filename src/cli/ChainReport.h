@@ -9,6 +9,8 @@
 
 #include "tools/FieldCode.h"
 
+struct BoardStep;
+
 enum class AnswerFormat {
     Text,   // "fall" / "erase ..." per step, then "total chains=N score=N final=[CODE]"
     Tsv,    // code, chains, score, final, error: one line per input line
@@ -44,6 +46,13 @@ void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withStep
 // decode.
 bool ResolveCode(std::string_view code, int32_t width, int32_t height, int32_t connections, bool withSteps,
                  ChainResult& result);
+
+// A step of the Board as a step of the chain.
+ChainStep ChainStepOf(const BoardStep& step);
+// The text line of one step: "fall", or "erase chain=N erased=N points=N", with its '\n'.
+void AppendStepLine(const ChainStep& step, std::string& out);
+// One step as an item of a JSON array of steps (no comma around it).
+void AppendStepJson(const ChainStep& step, std::string& out);
 
 // The answer lines of one position. code is the code as it was read, without brackets.
 void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,

@@ -208,20 +208,26 @@ int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, 
     return status;
 }
 
-int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err) {
+void DealPairs(const PairOptions& options, const std::function<bool(int32_t pivot, int32_t other)>& take) {
     ColourOrder order{};
     for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i)
         order[i] = static_cast<uint8_t>(options.Order[i] - '0');
     const PairSource source(options.Colours, options.Seed, options.Order.empty() ? nullptr : &order);
-    OutputBuffer buffered(out);
     for (int32_t i = 0; i < options.Count; ++i) {
         const std::unique_ptr<Pair> pair = source.MakePair(i % PairSource::PairCount);
-        buffered.Text() += std::to_string(pair->Pivot);
-        buffered.Text() += ' ';
-        buffered.Text() += std::to_string(pair->Other);
-        buffered.Text() += '\n';
-        if (!buffered.WriteIfFull()) break;
+        if (!take(pair->Pivot, pair->Other)) return;
     }
+}
+
+int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err) {
+    OutputBuffer buffered(out);
+    DealPairs(options, [&buffered](int32_t pivot, int32_t other) {
+        buffered.Text() += std::to_string(pivot);
+        buffered.Text() += ' ';
+        buffered.Text() += std::to_string(other);
+        buffered.Text() += '\n';
+        return buffered.WriteIfFull();
+    });
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -55,6 +56,9 @@ bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t&
 std::string RangeMessage(std::string_view name, int64_t low, int64_t high);
 bool ParseSeed(const std::string& text, uint32_t& seed);
 bool CheckOrder(const PairOptions& options, std::string& error);
+// The first options.Count pairs that the pair source of these options deals, given to
+// take(pivot, other) in order until it returns false.
+void DealPairs(const PairOptions& options, const std::function<bool(int32_t pivot, int32_t other)>& take);
 
 // The code that a text stands for: inside its brackets when it holds a "[", else the whole
 // text, without surrounding blanks; the text ends at its first NUL. None when there is no
