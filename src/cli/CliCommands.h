@@ -52,6 +52,9 @@ struct AnimateOptions : RenderOptions {
 
 // A decimal whole number from low to high: digits only, any number of leading zeros.
 bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t& value);
+// A decimal number from low to high: digits with at most one point ("2", "0.5", ".5", "1."),
+// no sign or exponent.
+bool ParseSeconds(std::string_view text, int64_t low, int64_t high, double& value);
 // "--NAME must be between LOW and HIGH", the message of every number option out of range.
 std::string RangeMessage(std::string_view name, int64_t low, int64_t high);
 bool ParseSeed(const std::string& text, uint32_t& seed);
