@@ -35,8 +35,8 @@ struct ChainResult {
 // Resolves the grid's position (a paste into a fresh game of the grid's size: Chain and
 // Score start at 0) until nothing falls or erases. result.Steps gets every step when
 // withSteps. result's buffers are reused, so one result can serve a whole run.
-// ResolveGrid is what resolve uses: the compact Board. The window's own Field gives the same
-// results, step by step, and stays at hand as their reference.
+// ResolveGrid resolves on the compact Board, as resolve does (through ResolveCode below). The
+// window's own Field gives the same results, step by step, and stays at hand as their reference.
 void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
