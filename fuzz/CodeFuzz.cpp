@@ -2,7 +2,9 @@
 // bytes choose the grid, the rest is the text. Whatever the text, decoding must stay inside
 // it and the grid and read what a plain bit-by-bit reading reads; an accepted code must give
 // valid kinds and the colour order of the colours present, and its cells must come back
-// unchanged through the encoder, whose code names the grid's size.
+// unchanged through the encoder, whose code names the grid's size. The decoder and encoder of
+// byte cells must agree with them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -90,6 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool accepted = DecodeFieldCode(grid, text);
     Check(accepted == ReferenceDecode(reference, text));
     Check(grid.Cells == reference.Cells && grid.Order == reference.Order);
+    // The byte-cell decoder that resolve reads into a Board with: the same cells.
+    std::vector<uint8_t> kinds(grid.Cells.size(), 0);
+    Check(DecodeFieldCodeKinds(kinds.data(), kinds.size(), text) == accepted);
+    Check(std::equal(kinds.begin(), kinds.end(), grid.Cells.begin(), grid.Cells.end()));
     if (!accepted) return 0;
     Check(text[0] == 'A' || text[0] == 'B');
     bool present[5] = {false, false, false, false, false};
@@ -111,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string code;
     Check(EncodeFieldCode(grid, code) == code.size());
+    std::string fromKinds;
+    Check(EncodeFieldCodeKinds(width, rows, kinds.data(), fromKinds) == fromKinds.size() &&
+          fromKinds == code);
     CodeGrid again(width, rows);
     Check(DecodeFieldCode(again, code));
     Check(again.Cells == grid.Cells && again.Order == grid.Order);

@@ -61,20 +61,18 @@ void Board::CopyFrom(const Board& other) {
     std::copy_n(other.Unsearched, used, Unsearched);
 }
 
-std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) {
-    if (grid.Width < 1 || grid.Width > MaxWidth || grid.Rows < 3 || grid.Rows > MaxHeight + 2) {
-        return std::nullopt;
-    }
-    if (grid.Cells.size() != static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Rows)) {
-        return std::nullopt;
-    }
+template <class Cell>
+std::optional<Board> Board::FromCells(int32_t width, int32_t rows, const Cell* cells, size_t count,
+                                      int32_t connections) {
+    if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
+    if (count != static_cast<size_t>(width) * static_cast<size_t>(rows)) return std::nullopt;
     // Checked in one pass without branches, so that the kinds can index a table below.
     uint32_t outside = 0;
-    for (const int32_t kind : grid.Cells) outside |= static_cast<uint32_t>(kind) > CellKind::LastColour;
+    for (size_t i = 0; i < count; ++i) outside |= static_cast<uint32_t>(cells[i]) > CellKind::LastColour;
     if (outside != 0) return std::nullopt;
 
-    Board board(grid.Width, grid.Rows - 2, connections);
-    const int32_t* cell = grid.Cells.data();
+    Board board(width, rows - 2, connections);
+    const Cell* cell = cells;
     for (int32_t y = -2; y < 0; ++y) {
         for (int32_t x = 1; x <= board.Columns; ++x) board.Hidden[x][y + 2] = static_cast<uint8_t>(*cell++);
     }
@@ -84,7 +82,7 @@ std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) 
                 uint64_t{0});
     for (int32_t y = 0; y < board.Rows; ++y) {
         const uint64_t bit = uint64_t{1} << y;
-        for (int32_t x = 1; x <= board.Columns; ++x) kinds[x][*cell++] |= bit;
+        for (int32_t x = 1; x <= board.Columns; ++x) kinds[x][static_cast<size_t>(*cell++)] |= bit;
     }
     const uint64_t visible = board.VisibleMask();
     for (int32_t x = 1; x <= board.Columns; ++x) {
@@ -96,21 +94,76 @@ std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) 
     return board;
 }
 
-CodeGrid Board::ToGrid() const {
-    CodeGrid grid(Columns, Rows + 2);
+std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) {
+    return FromCells(grid.Width, grid.Rows, grid.Cells.data(), grid.Cells.size(), connections);
+}
+
+std::optional<Board> Board::FromKinds(int32_t width, int32_t rows, const uint8_t* kinds,
+                                      int32_t connections) {
+    if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
+    return FromCells(width, rows, kinds, static_cast<size_t>(width) * static_cast<size_t>(rows), connections);
+}
+
+namespace {
+
+// Bit i of a byte spread to byte i of a word.
+struct ByteSpreadTable {
+    constexpr ByteSpreadTable() {
+        for (uint32_t b = 0; b < 256; ++b) {
+            for (uint32_t i = 0; i < 8; ++i) Spread[b] |= static_cast<uint64_t>((b >> i) & 1u) << (8 * i);
+        }
+    }
+    uint64_t Spread[256] = {};
+};
+constexpr ByteSpreadTable ByteSpread;
+
+}  // namespace
+
+template <class Cell>
+void Board::StoreCells(Cell* cells) const {
+    // Without a test per piece: the planes of a column are cut into four slices, bit j of a
+    // row's kind in slice j, and eight rows at a time are spread into one byte each.
+    static_assert(KindOfPlane(0) == 4 && KindOfPlane(4) == 8 && KindOfPlane(GarbagePlane) == 2 &&
+                  KindOfPlane(StonePlane) == 3 && KindOfPlane(WallPlane) == 1);
     const auto width = static_cast<size_t>(Columns);
     for (int32_t x = 0; x < Columns; ++x) {
         const auto column = static_cast<size_t>(x);
-        grid.Cells[column] = Hidden[x + 1][0];
-        grid.Cells[width + column] = Hidden[x + 1][1];
-        for (int p = 0; p < PlaneCount; ++p) {
-            for (uint64_t bits = Cells[x + 1].Planes[p]; bits != 0; bits &= bits - 1) {
-                const auto y = static_cast<size_t>(std::countr_zero(bits));
-                grid.Cells[(y + 2) * width + column] = KindOfPlane(p);
+        cells[column] = static_cast<Cell>(Hidden[x + 1][0]);
+        cells[width + column] = static_cast<Cell>(Hidden[x + 1][1]);
+        const uint64_t* planes = Cells[x + 1].Planes;
+        const uint64_t slices[4] = {
+            planes[WallPlane] | planes[StonePlane] | planes[1] | planes[3],     // kinds 1, 3, 5, 7
+            planes[GarbagePlane] | planes[StonePlane] | planes[2] | planes[3],  // kinds 2, 3, 6, 7
+            planes[0] | planes[1] | planes[2] | planes[3],                      // kinds 4..7
+            planes[4],                                                          // kind 8
+        };
+        Cell* cell = cells + 2 * width + column;
+        for (int32_t y = 0; y < Rows; y += 8) {
+            const uint64_t kinds = ByteSpread.Spread[(slices[0] >> y) & 255u] |
+                                   ByteSpread.Spread[(slices[1] >> y) & 255u] << 1 |
+                                   ByteSpread.Spread[(slices[2] >> y) & 255u] << 2 |
+                                   ByteSpread.Spread[(slices[3] >> y) & 255u] << 3;
+            if (Rows - y >= 8) {
+                for (size_t r = 0; r < 8; ++r) cell[r * width] = static_cast<Cell>((kinds >> (8 * r)) & 255u);
+                cell += 8 * width;
+                continue;
+            }
+            for (int32_t r = 0; r < Rows - y; ++r) {
+                *cell = static_cast<Cell>((kinds >> (8 * r)) & 255u);
+                cell += width;
             }
         }
     }
+}
+
+CodeGrid Board::ToGrid() const {
+    CodeGrid grid(Columns, Rows + 2);
+    StoreCells(grid.Cells.data());
     return grid;
+}
+
+void Board::ToKinds(uint8_t* kinds) const {
+    StoreCells(kinds);
 }
 
 int32_t Board::KindAt(int32_t x, int32_t y) const {

@@ -53,6 +53,13 @@ class Board {
     static std::optional<Board> FromGrid(const CodeGrid& grid, int32_t connections = 4);
     // The position as a grid for EncodeFieldCode; Order is the plain one, as GridOfField gives.
     CodeGrid ToGrid() const;
+    // The same cells as bytes, straight from the planes: Width * (Height + 2) kinds laid out
+    // as CodeGrid::Cells, hidden rows first, for EncodeFieldCodeKinds. And back, as FromGrid
+    // takes a grid of width x rows with these cells.
+    static constexpr size_t MaxKinds = size_t{MaxWidth} * (MaxHeight + 2);
+    void ToKinds(uint8_t* kinds) const;
+    static std::optional<Board> FromKinds(int32_t width, int32_t rows, const uint8_t* kinds,
+                                          int32_t connections = 4);
 
     int32_t Width() const { return Columns; }
     int32_t Height() const { return Rows; }
@@ -155,6 +162,13 @@ class Board {
     // that lost a cell in changed, and clears the others.
     BoardStep Erase(uint64_t& changed);
     void CopyFrom(const Board& other);
+    // FromGrid and FromKinds: width x rows cells of kinds (any integer type).
+    template <class Cell>
+    static std::optional<Board> FromCells(int32_t width, int32_t rows, const Cell* cells, size_t count,
+                                          int32_t connections);
+    // ToGrid and ToKinds: the kinds into every one of Width * (Height + 2) cells.
+    template <class Cell>
+    void StoreCells(Cell* cells) const;
 
     int32_t Columns = 0;
     int32_t Rows = 0;

@@ -1,5 +1,6 @@
 #include "cli/ChainReport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -35,6 +36,24 @@ void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withStep
     EncodeFieldCode(GridOfField(field), result.FinalCode);
 }
 
+namespace {
+
+void ResolveOnBoard(Board& board, bool withSteps, ChainResult& result) {
+    result.Steps.clear();
+    board.Resolve([&](const BoardStep& step) {
+        if (withSteps) {
+            result.Steps.push_back(ChainStepOf(step));
+        }
+    });
+    result.Chains = board.Chain();
+    result.Score = board.Score();
+    uint8_t kinds[Board::MaxKinds];
+    board.ToKinds(kinds);
+    EncodeFieldCodeKinds(board.Width(), board.Height() + 2, kinds, result.FinalCode);
+}
+
+}  // namespace
+
 void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result) {
     std::optional<Board> board = Board::FromGrid(grid, connections);
     if (!board) {
@@ -42,17 +61,57 @@ void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withStep
         ResolveGridOnField(grid, connections, withSteps, result);
         return;
     }
-    result.Steps.clear();
-    const int32_t steps = board->Resolve([&](const BoardStep& step) {
-        if (withSteps) {
-            result.Steps.push_back(
-                ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points});
-        }
-    });
-    result.Chains = board->Chain();
-    result.Score = board->Score();
-    // A position that was settled already ends as it began.
-    EncodeFieldCode(steps == 0 ? grid : board->ToGrid(), result.FinalCode);
+    ResolveOnBoard(*board, withSteps, result);
+}
+
+bool ResolveCode(std::string_view code, int32_t width, int32_t height, int32_t connections, bool withSteps,
+                 ChainResult& result) {
+    if (width < 1 || width > Board::MaxWidth || height < 1 || height > Board::MaxHeight) {
+        // No size a Board takes: through a grid, to the Field.
+        CodeGrid grid(width, height + 2);
+        if (!DecodeFieldCode(grid, code)) return false;
+        ResolveGrid(grid, connections, withSteps, result);
+        return true;
+    }
+    const auto count = static_cast<size_t>(width) * static_cast<size_t>(height + 2);
+    uint8_t kinds[Board::MaxKinds];
+    std::fill_n(kinds, count, uint8_t{0});
+    if (!DecodeFieldCodeKinds(kinds, count, code)) return false;
+    std::optional<Board> board = Board::FromKinds(width, height + 2, kinds, connections);
+    ResolveOnBoard(*board, withSteps, result);  // a decoded kind is always one a Board holds
+    return true;
+}
+
+ChainStep ChainStepOf(const BoardStep& step) {
+    return ChainStep{step.Kind == BoardStepKind::Fall, step.Chain, step.Erased, step.Points};
+}
+
+void AppendStepLine(const ChainStep& step, std::string& out) {
+    if (step.Fell) {
+        out += "fall\n";
+        return;
+    }
+    out += "erase chain=";
+    AppendNumber(out, step.Chain);
+    out += " erased=";
+    AppendNumber(out, step.Erased);
+    out += " points=";
+    AppendNumber(out, step.Points);
+    out += '\n';
+}
+
+void AppendStepJson(const ChainStep& step, std::string& out) {
+    if (step.Fell) {
+        out += "{\"step\":\"fall\"}";
+        return;
+    }
+    out += "{\"step\":\"erase\",\"chain\":";
+    AppendNumber(out, step.Chain);
+    out += ",\"erased\":";
+    AppendNumber(out, step.Erased);
+    out += ",\"points\":";
+    AppendNumber(out, step.Points);
+    out += '}';
 }
 
 namespace {
@@ -61,17 +120,7 @@ void AppendStepsJson(const std::vector<ChainStep>& steps, std::string& out) {
     out += ",\"steps\":[";
     for (size_t i = 0; i < steps.size(); ++i) {
         if (i > 0) out += ',';
-        if (steps[i].Fell) {
-            out += "{\"step\":\"fall\"}";
-            continue;
-        }
-        out += "{\"step\":\"erase\",\"chain\":";
-        AppendNumber(out, steps[i].Chain);
-        out += ",\"erased\":";
-        AppendNumber(out, steps[i].Erased);
-        out += ",\"points\":";
-        AppendNumber(out, steps[i].Points);
-        out += '}';
+        AppendStepJson(steps[i], out);
     }
     out += ']';
 }
@@ -87,19 +136,7 @@ void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, cons
     switch (format) {
         case AnswerFormat::Text:
             if (!summary) {
-                for (const ChainStep& step : result.Steps) {
-                    if (step.Fell) {
-                        out += "fall\n";
-                        continue;
-                    }
-                    out += "erase chain=";
-                    AppendNumber(out, step.Chain);
-                    out += " erased=";
-                    AppendNumber(out, step.Erased);
-                    out += " points=";
-                    AppendNumber(out, step.Points);
-                    out += '\n';
-                }
+                for (const ChainStep& step : result.Steps) AppendStepLine(step, out);
             }
             out += "total chains=";
             AppendNumber(out, result.Chains);

@@ -9,6 +9,8 @@
 
 #include "tools/FieldCode.h"
 
+struct BoardStep;
+
 enum class AnswerFormat {
     Text,   // "fall" / "erase ..." per step, then "total chains=N score=N final=[CODE]"
     Tsv,    // code, chains, score, final, error: one line per input line
@@ -33,11 +35,24 @@ struct ChainResult {
 // Resolves the grid's position (a paste into a fresh game of the grid's size: Chain and
 // Score start at 0) until nothing falls or erases. result.Steps gets every step when
 // withSteps. result's buffers are reused, so one result can serve a whole run.
-// ResolveGrid is what resolve uses: the compact Board. The window's own Field gives the same
-// results, step by step, and stays at hand as their reference.
+// ResolveGrid resolves on the compact Board, as resolve does (through ResolveCode below). The
+// window's own Field gives the same results, step by step, and stays at hand as their reference.
 void ResolveGrid(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 void ResolveGridOnBoard(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
 void ResolveGridOnField(const CodeGrid& grid, int32_t connections, bool withSteps, ChainResult& result);
+// The same for a code read into a field of width x height, as DecodeFieldCode reads it into
+// a grid of that size and ResolveGrid resolves that: decoded straight into the Board, and
+// the final code straight from it. False, result left undefined, when the code does not
+// decode.
+bool ResolveCode(std::string_view code, int32_t width, int32_t height, int32_t connections, bool withSteps,
+                 ChainResult& result);
+
+// A step of the Board as a step of the chain.
+ChainStep ChainStepOf(const BoardStep& step);
+// The text line of one step: "fall", or "erase chain=N erased=N points=N", with its '\n'.
+void AppendStepLine(const ChainStep& step, std::string& out);
+// One step as an item of a JSON array of steps (no comma around it).
+void AppendStepJson(const ChainStep& step, std::string& out);
 
 // The answer lines of one position. code is the code as it was read, without brackets.
 void AppendAnswer(AnswerFormat format, bool summary, std::string_view code, const ChainResult& result,

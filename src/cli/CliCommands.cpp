@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "cli/CodeLine.h"
 #include "cli/EchoText.h"
@@ -45,6 +47,28 @@ bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t&
         number = number * 10 + (text[i] - '0');
     }
     if (number < low || number > high) return false;
+    value = number;
+    return true;
+}
+
+bool ParseSeconds(std::string_view text, int64_t low, int64_t high, double& value) {
+    size_t digits = 0;
+    size_t points = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c >= '0' && c <= '9') {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || points > 1) return false;
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
+    if (error != std::errc{} || stop != end) return false;
+    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return false;
     value = number;
     return true;
 }
@@ -208,20 +232,26 @@ int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, 
     return status;
 }
 
-int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err) {
+void DealPairs(const PairOptions& options, const std::function<bool(int32_t pivot, int32_t other)>& take) {
     ColourOrder order{};
     for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i)
         order[i] = static_cast<uint8_t>(options.Order[i] - '0');
     const PairSource source(options.Colours, options.Seed, options.Order.empty() ? nullptr : &order);
-    OutputBuffer buffered(out);
     for (int32_t i = 0; i < options.Count; ++i) {
         const std::unique_ptr<Pair> pair = source.MakePair(i % PairSource::PairCount);
-        buffered.Text() += std::to_string(pair->Pivot);
-        buffered.Text() += ' ';
-        buffered.Text() += std::to_string(pair->Other);
-        buffered.Text() += '\n';
-        if (!buffered.WriteIfFull()) break;
+        if (!take(pair->Pivot, pair->Other)) return;
     }
+}
+
+int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err) {
+    OutputBuffer buffered(out);
+    DealPairs(options, [&buffered](int32_t pivot, int32_t other) {
+        buffered.Text() += std::to_string(pivot);
+        buffered.Text() += ' ';
+        buffered.Text() += std::to_string(other);
+        buffered.Text() += '\n';
+        return buffered.WriteIfFull();
+    });
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     return 0;
 }

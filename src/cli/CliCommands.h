@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -51,10 +52,16 @@ struct AnimateOptions : RenderOptions {
 
 // A decimal whole number from low to high: digits only, any number of leading zeros.
 bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t& value);
+// A decimal number from low to high: digits with at most one point ("2", "0.5", ".5", "1."),
+// no sign or exponent.
+bool ParseSeconds(std::string_view text, int64_t low, int64_t high, double& value);
 // "--NAME must be between LOW and HIGH", the message of every number option out of range.
 std::string RangeMessage(std::string_view name, int64_t low, int64_t high);
 bool ParseSeed(const std::string& text, uint32_t& seed);
 bool CheckOrder(const PairOptions& options, std::string& error);
+// The first options.Count pairs that the pair source of these options deals, given to
+// take(pivot, other) in order until it returns false.
+void DealPairs(const PairOptions& options, const std::function<bool(int32_t pivot, int32_t other)>& take);
 
 // The code that a text stands for: inside its brackets when it holds a "[", else the whole
 // text, without surrounding blanks; the text ends at its first NUL. None when there is no

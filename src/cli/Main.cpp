@@ -40,6 +40,23 @@ CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, int32_t
         ->type_name("INT");
 }
 
+// A decimal number of seconds from low to high (digits with an optional fraction, as "0.5");
+// any other value is a usage error that names the range, as AddNumberOption's do.
+CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name, double& value, int64_t low,
+                              int64_t high, const std::string& description) {
+    return command
+        .add_option_function<std::string>(
+            name,
+            [&value, name, low, high](const std::string& text) {
+                double seconds = 0;
+                if (!ParseSeconds(text, low, high, seconds))
+                    throw CLI::ValidationError(RangeMessage(name, low, high));
+                value = seconds;
+            },
+            description)
+        ->type_name("SECONDS");
+}
+
 void AddFieldOptions(CLI::App& command, FieldOptions& options) {
     AddNumberOption(command, "--width", options.Width, 1, 64,
                     "playable columns of the field, 1 to 64 (default: the code's own)", &options.WidthGiven);
@@ -177,10 +194,8 @@ int main(int argc, char** argv) {
     AddNumberOption(*animateCommand, "--scale", animate.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
     animateCommand->add_flag("--field-only", animate.FieldOnly,
                              "only the field with its walls and floor, hidden rows included");
-    animateCommand
-        ->add_option("--hold", animate.HoldSeconds, "seconds the settled position is shown, 0 to 60")
-        ->check(CLI::Range(0.0, 60.0))
-        ->capture_default_str();
+    AddSecondsOption(*animateCommand, "--hold", animate.HoldSeconds, 0, 60,
+                     "seconds the settled position is shown, 0 to 60 (default 1)");
     animateCommand->footer(
         "Example:\n  morv-cli animate '[ASAAKAAKAAIAAIAAg]' --scale 2 -o chain.gif\n"
         "Every frame at 60 frames a second from the pasted position until the chain has\n"
@@ -194,28 +209,27 @@ int main(int argc, char** argv) {
     CLI::App* searchCommand = app.add_subcommand(
         "search", "Find the best placements of the coming pairs on a position, every sequence tried.");
     AddFieldOptions(*searchCommand, field);
-    searchCommand->add_option("CODE", search.Code, "the field code")->required();
+    CLI::Option* searchCode = searchCommand->add_option("CODE", search.Code, "the field code");
     CLI::Option* pairList = searchCommand->add_option(
         "--pairs", searchPairs, "the coming pairs, such as \"4 5, 6 6\" (kinds 4 to 8)");
     CLI::Option* seedOption =
         searchCommand->add_option("--seed", searchSeedText, "or the pairs this seed deals");
     pairList->excludes(seedOption);
-    searchCommand->add_option("--colors", searchSeed.Colours, "with --seed: colours in play, 1 to 5")
-        ->check(CLI::Range(1, 5))
-        ->needs(seedOption)
-        ->capture_default_str();
+    AddNumberOption(*searchCommand, "--colors", searchSeed.Colours, 1, 5,
+                    "with --seed: colours in play, 1 to 5 (default 4)")
+        ->needs(seedOption);
     searchCommand
         ->add_option("--order", searchSeed.Order, "with --seed: colour of each colour slot, digits 0 to 4")
         ->needs(seedOption);
     CLI::Option* countOption =
-        searchCommand->add_option("--count", searchSeed.Count, "with --seed: how many pairs, 1 to 16")
-            ->check(CLI::Range(1, PlacementSearch::MaxPairs))
+        AddNumberOption(*searchCommand, "--count", searchSeed.Count, 1, PlacementSearch::MaxPairs,
+                        "with --seed: how many pairs, 1 to " + std::to_string(PlacementSearch::MaxPairs))
             ->needs(seedOption);
     seedOption->needs(countOption);
     searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear or chains=N")
         ->capture_default_str();
-    searchCommand->add_option("--jobs", search.Jobs, "threads, 1 to 1024 (default: all cores)")
-        ->check(CLI::Range(1, 1024));
+    AddNumberOption(*searchCommand, "--jobs", search.Jobs, 1, 1024,
+                    "threads, 1 to 1024 (default: all cores)");
     searchCommand->add_option("--format", searchFormat, "text or jsonl")
         ->check(CLI::IsMember({"text", "jsonl"}))
         ->capture_default_str();
@@ -238,6 +252,28 @@ int main(int argc, char** argv) {
     errno = 0;  // a failed write of a help text is reported with the errno it left
     try {
         app.parse(parsedCount, argv);
+        if (pairCommand->parsed()) {
+            if (!ParseSeed(seedText, pairs.Seed))
+                throw CLI::ValidationError(RangeMessage("--seed", 0, 4294967295));
+            std::string orderError;
+            if (!CheckOrder(pairs, orderError)) throw CLI::ValidationError("--order", orderError);
+        }
+        if (resolve->parsed()) {
+            std::vector<std::string> words = resolve->remaining();
+            for (const std::string& word : words) {
+                if (word.size() > 1 && word[0] == '-') throw CLI::ExtrasError({word});
+            }
+            words.insert(words.end(), codeWords.begin(), codeWords.end());
+            codeWords = std::move(words);
+        } else if (show->parsed() || renderCommand->parsed() || animateCommand->parsed() ||
+                   searchCommand->parsed()) {
+            const size_t codes = codeWords.size() + showCode->count() + renderCode->count() +
+                                 animateCode->count() + searchCode->count();
+            if (codes != 1) throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
+            if (!codeWords.empty()) (searchCommand->parsed() ? search.Code : code) = codeWords.front();
+        } else if (!codeWords.empty()) {
+            throw CLI::ExtrasError(codeWords);
+        }
         if (searchCommand->parsed()) {
             std::string error;
             if (seedOption->count() > 0) {
@@ -260,27 +296,6 @@ int main(int argc, char** argv) {
             }
             search.Goal = *goal;
             search.Json = searchFormat == "jsonl";
-        }
-        if (pairCommand->parsed()) {
-            if (!ParseSeed(seedText, pairs.Seed))
-                throw CLI::ValidationError(RangeMessage("--seed", 0, 4294967295));
-            std::string orderError;
-            if (!CheckOrder(pairs, orderError)) throw CLI::ValidationError("--order", orderError);
-        }
-        if (resolve->parsed()) {
-            std::vector<std::string> words = resolve->remaining();
-            for (const std::string& word : words) {
-                if (word.size() > 1 && word[0] == '-') throw CLI::ExtrasError({word});
-            }
-            words.insert(words.end(), codeWords.begin(), codeWords.end());
-            codeWords = std::move(words);
-        } else if (show->parsed() || renderCommand->parsed() || animateCommand->parsed()) {
-            const size_t codes =
-                codeWords.size() + showCode->count() + renderCode->count() + animateCode->count();
-            if (codes != 1) throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
-            if (!codeWords.empty()) code = codeWords.front();
-        } else if (!codeWords.empty()) {
-            throw CLI::ExtrasError(codeWords);
         }
     } catch (const CLI::CallForHelp& e) {
         app.exit(e);

@@ -76,11 +76,13 @@ void ResolveStream::AnswerText(bool blank, std::optional<std::string_view> code,
         if (Resolve.Format != AnswerFormat::Text) AppendFailure(Resolve.Format, "", "blank line", out);
         return;
     }
-    if (code && DecodeCodeInto(Field, *code, scratch.Grid, &batch.Warnings)) {
+    if (code) {
+        const FieldOptions field = FieldForCode(Field, *code, &batch.Warnings);
         const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
-        ResolveGrid(scratch.Grid, Field.Connections, withSteps, scratch.Result);
-        AppendAnswer(Resolve.Format, Resolve.Summary, *code, scratch.Result, out);
-        return;
+        if (ResolveCode(*code, field.Width, field.Height, Field.Connections, withSteps, scratch.Result)) {
+            AppendAnswer(Resolve.Format, Resolve.Summary, *code, scratch.Result, out);
+            return;
+        }
     }
     AppendFailure(Resolve.Format, echo, "cannot decode", out);
     batch.CodesFailed = true;

@@ -43,7 +43,6 @@ class ResolveStream {
     // What one worker reuses from position to position.
     struct Scratch {
         CodeLine Line;
-        CodeGrid Grid{1, 1};
         ChainResult Result;
     };
     bool FillBatch(const TextSource& next, CodeLine& line, Batch& batch) const;

@@ -3,38 +3,19 @@
 #include <optional>
 
 #include "board/Board.h"
-#include "field/PairSource.h"
+#include "cli/ChainReport.h"
 
 namespace {
-
-// The lines of resolve for one step of a resolution.
-void AppendStepLine(const BoardStep& step, std::string& out) {
-    if (step.Kind == BoardStepKind::Fall) {
-        out += "fall\n";
-        return;
-    }
-    out += "erase chain=" + std::to_string(step.Chain) + " erased=" + std::to_string(step.Erased) +
-           " points=" + std::to_string(step.Points) + '\n';
-}
-
-void AppendStepJson(const BoardStep& step, bool first, std::string& out) {
-    if (!first) out += ',';
-    if (step.Kind == BoardStepKind::Fall) {
-        out += "{\"step\":\"fall\"}";
-        return;
-    }
-    out += "{\"step\":\"erase\",\"chain\":" + std::to_string(step.Chain) +
-           ",\"erased\":" + std::to_string(step.Erased) + ",\"points\":" + std::to_string(step.Points) + '}';
-}
 
 // Resolves the board and writes its steps, as text lines or as the items of a JSON array.
 void ResolveInto(Board& board, bool json, std::string& out) {
     bool first = true;
     board.Resolve([&](const BoardStep& step) {
         if (json) {
-            AppendStepJson(step, first, out);
+            if (!first) out += ',';
+            AppendStepJson(ChainStepOf(step), out);
         } else {
-            AppendStepLine(step, out);
+            AppendStepLine(ChainStepOf(step), out);
         }
         first = false;
     });
@@ -80,15 +61,11 @@ bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::st
 }
 
 std::vector<PairKinds> DealtPairs(const PairOptions& options) {
-    ColourOrder order{};
-    for (size_t i = 0; i < options.Order.size() && i < order.size(); ++i)
-        order[i] = static_cast<uint8_t>(options.Order[i] - '0');
-    const PairSource source(options.Colours, options.Seed, options.Order.empty() ? nullptr : &order);
     std::vector<PairKinds> pairs;
-    for (int32_t i = 0; i < options.Count; ++i) {
-        const std::unique_ptr<Pair> pair = source.MakePair(i % PairSource::PairCount);
-        pairs.push_back({pair->Pivot, pair->Other});
-    }
+    DealPairs(options, [&pairs](int32_t pivot, int32_t other) {
+        pairs.push_back({pivot, other});
+        return true;
+    });
     return pairs;
 }
 

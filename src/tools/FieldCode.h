@@ -42,6 +42,11 @@ size_t EncodeFieldCode(const CodeGrid& grid, std::string& text);
 // Fills the grid's cells (zero on entry) and Order. False when the text is no code. The
 // text ends at its first NUL, as a C string would; any text is safe to give.
 bool DecodeFieldCode(CodeGrid& grid, std::string_view text);
+// The same two on cells of one byte each, laid out as CodeGrid::Cells (a Board's ToKinds):
+// the code of EncodeFieldCode on a grid of width x rows with these cells, and the cells that
+// DecodeFieldCode gives a grid of count cells (zero on entry), without the colour order.
+size_t EncodeFieldCodeKinds(int32_t width, int32_t rows, const uint8_t* kinds, std::string& text);
+bool DecodeFieldCodeKinds(uint8_t* kinds, size_t count, std::string_view text);
 // The code inside a clipboard text: after the first "[" up to the next "]" or the end.
 // None when there is no "[" or the code is empty.
 std::optional<std::string_view> CodeInClipboardText(std::string_view text);

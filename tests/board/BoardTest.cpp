@@ -3,6 +3,7 @@
 // Field in BoardAgreementTest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "board/Board.h"
 #include "support/RulesPicture.h"
+#include "tools/FieldCode.h"
 
 namespace {
 
@@ -103,6 +105,57 @@ TEST(BoardTest, GridsComeBackAsTheyWentIn) {
             ASSERT_EQ(board->KindAt(x, y), grid.Cells[i]) << x << ", " << y;
         }
     }
+}
+
+TEST(BoardTest, KindsAndTheirCodesAreTheGridsAtEverySize) {
+    // ToKinds cuts the planes in blocks of eight rows; FromKinds and the byte-cell code paths
+    // must give what the grid and its code give, at every height and width.
+    uint64_t state = 12345;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    std::vector<uint8_t> kinds(Board::MaxKinds + 1);  // one past the largest board, to catch overruns
+    std::string gridCode;
+    std::string kindsCode;
+    for (int32_t width = 1; width <= Board::MaxWidth; ++width) {
+        for (int32_t height = 1; height <= Board::MaxHeight; ++height) {
+            CodeGrid grid(width, height + 2);
+            const uint64_t fill = next() % 101;  // percent of cells that hold a piece
+            for (int32_t& kind : grid.Cells) {
+                const uint64_t r = next();
+                kind = r % 100 < fill ? static_cast<int32_t>((r >> 8) % 9) : CellKind::Empty;
+            }
+            const std::optional<Board> board = Board::FromGrid(grid);
+            ASSERT_TRUE(board);
+            const size_t count = grid.Cells.size();
+            std::fill(kinds.begin(), kinds.end(), uint8_t{0xEE});
+            board->ToKinds(kinds.data());
+            ASSERT_TRUE(std::equal(grid.Cells.begin(), grid.Cells.end(), kinds.begin()))
+                << width << " x " << height;
+            ASSERT_EQ(kinds[count], 0xEE) << "written past the cells, " << width << " x " << height;
+            const std::optional<Board> again = Board::FromKinds(width, height + 2, kinds.data());
+            ASSERT_TRUE(again && again->SameCells(*board)) << width << " x " << height;
+
+            EncodeFieldCode(grid, gridCode);
+            const size_t length = EncodeFieldCodeKinds(width, height + 2, kinds.data(), kindsCode);
+            ASSERT_EQ(length, kindsCode.size());
+            ASSERT_EQ(kindsCode, gridCode) << width << " x " << height;
+            std::fill_n(kinds.begin(), count, uint8_t{0});
+            ASSERT_TRUE(DecodeFieldCodeKinds(kinds.data(), count, gridCode));
+            ASSERT_TRUE(std::equal(grid.Cells.begin(), grid.Cells.end(), kinds.begin()))
+                << gridCode << " at " << width << " x " << height;
+        }
+    }
+    // A kind outside 0..8 or a size outside the limits is refused, as FromGrid refuses it.
+    kinds.assign(6 * 14, 0);
+    EXPECT_TRUE(Board::FromKinds(6, 14, kinds.data()));
+    EXPECT_FALSE(Board::FromKinds(6, 2, kinds.data()));
+    EXPECT_FALSE(Board::FromKinds(0, 14, kinds.data()));
+    kinds[40] = 9;
+    EXPECT_FALSE(Board::FromKinds(6, 14, kinds.data()));
 }
 
 TEST(BoardTest, CopiesAreIndependentAndKeyOnTheirCells) {

@@ -44,5 +44,28 @@ TEST(ChainReport, TheBoardAnswersAsTheFieldDoes) {
         ASSERT_EQ(board.Chains, field.Chains) << code;
         ASSERT_EQ(board.Score, field.Score) << code;
         ASSERT_EQ(board.FinalCode, field.FinalCode) << code;
+
+        // Straight from the code, as resolve reads it, into its own size or another one.
+        int32_t readWidth = width;
+        int32_t readHeight = height;
+        if (n % 4 == 1) {
+            readWidth = 1 + static_cast<int32_t>(random() % 64);
+            readHeight = 1 + static_cast<int32_t>(random() % 64);
+        }
+        CodeGrid read(readWidth, readHeight + 2);
+        ASSERT_TRUE(DecodeFieldCode(read, code));
+        ResolveGridOnField(read, connections, true, field);
+        ChainResult fromCode;
+        ASSERT_TRUE(ResolveCode(code, readWidth, readHeight, connections, true, fromCode)) << code;
+        ASSERT_EQ(fromCode.Steps.size(), field.Steps.size()) << code;
+        for (size_t i = 0; i < fromCode.Steps.size(); ++i)
+            ASSERT_TRUE(fromCode.Steps[i] == field.Steps[i]) << code << " step " << i;
+        ASSERT_EQ(fromCode.Chains, field.Chains) << code;
+        ASSERT_EQ(fromCode.Score, field.Score) << code;
+        ASSERT_EQ(fromCode.FinalCode, field.FinalCode)
+            << code << " read into " << readWidth << " x " << readHeight;
     }
+    ChainResult result;
+    EXPECT_FALSE(ResolveCode("Cg", 6, 12, 4, false, result));
+    EXPECT_FALSE(ResolveCode("A", 6, 12, 4, false, result));
 }

@@ -267,6 +267,15 @@ TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
         {"show --height abc Ag", "--height must be between 1 and 64\n"},
         {"pairs --seed 4294967296", "--seed must be between 0 and 4294967295\n"},
         {"render --scale 17 Ag -o x.png", "--scale must be between 1 and 16\n"},
+        {"search Ag --seed 1 --count 17", "--count must be between 1 and 16\n"},
+        {"search Ag --seed 1 --count 0", "--count must be between 1 and 16\n"},
+        {"search Ag --seed 1 --count 2 --colors 6", "--colors must be between 1 and 5\n"},
+        {"search Ag --pairs '4 4' --jobs 1025", "--jobs must be between 1 and 1024\n"},
+        {"search Ag --pairs '4 4' --jobs x", "--jobs must be between 1 and 1024\n"},
+        {"animate Ag -o x.gif --hold 60.5", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold 1e1", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold 0..5", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold .", "--hold must be between 0 and 60\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunCli(c.Arguments);
@@ -283,6 +292,13 @@ TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
               "total chains=0 score=0 final=[Ag]\nerror cannot decode: -Ag\nerror cannot decode: --width\n");
     EXPECT_EQ(RunCli("show -- -Ag").Err, "morv-cli: cannot decode: -Ag\n");
     EXPECT_EQ(RunCli("show -- '[Ag]'").Status, 0);
+    const std::string puzzle = "search --pairs '6 6, 4 5' --goal chains=2 --jobs 1 ";
+    const Outcome searched = RunCli(puzzle + "'[AQAAIAAKAAKAAg]'");
+    EXPECT_EQ(searched.Status, 0);
+    EXPECT_EQ(RunCli(puzzle + "-- '[AQAAIAAKAAKAAg]'").Out, searched.Out);
+    EXPECT_EQ(RunCli("search --pairs '4 4' -- -Ag").Err, "morv-cli: cannot decode: -Ag\n");
+    EXPECT_EQ(RunCli("search --pairs '4 4' Ag -- Ag").Status, 2) << "one CODE only";
+    EXPECT_EQ(RunCli("search --pairs '4 4'").Status, 2) << "CODE is required";
     EXPECT_NE(RunCli("resolve --help").Out.find("Usage: morv-cli resolve [OPTIONS] [CODE...]\n"),
               std::string::npos);
 }

@@ -158,6 +158,35 @@ TEST(FieldCode, EveryTwoCharacterTextDecodesSafely) {
     }
 }
 
+TEST(FieldCode, ByteCellsReadAsTheGridOnOddAndBrokenTexts) {
+    // The byte-cell decoder against the grid's on the texts where their readings could part:
+    // codes for other sizes, reading from below the start, a NUL, texts that are no code.
+    const std::vector<std::string> texts = {
+        "AIAAJSYg",
+        "BIPf9Y",
+        "AB",
+        "BB",
+        "Ag\0garbage"s,
+        "A",
+        "BA",
+        "A+g",
+        "AAAA",
+        "A" + std::string(4997, '_') + "g",
+        "A" + std::string(4998, 'A') + "g",
+        "B_____________w",
+    };
+    for (const std::string& text : texts) {
+        for (const auto& [width, rows] : {std::pair{6, 14}, {1, 3}, {2, 3}, {64, 66}, {7, 9}}) {
+            CodeGrid grid(width, rows);
+            std::vector<uint8_t> kinds(grid.Cells.size(), 0);
+            const bool accepted = DecodeFieldCode(grid, text);
+            ASSERT_EQ(DecodeFieldCodeKinds(kinds.data(), kinds.size(), text), accepted) << text.substr(0, 20);
+            EXPECT_TRUE(std::equal(kinds.begin(), kinds.end(), grid.Cells.begin(), grid.Cells.end()))
+                << text.substr(0, 20) << " into " << width << " x " << rows;
+        }
+    }
+}
+
 TEST(FieldCode, TheCodeInsideAClipboardText) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"[Ag]", "Ag"},
