@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 
+#include "support/ShellCommand.h"
+
 namespace {
 
 struct Outcome {
@@ -49,14 +51,10 @@ Outcome Sh(const std::string& command) {
     const std::string errFile = folder + "/morv-cli-stderr.txt";
     const std::string line =
         "CLI='" + std::string(MORV_CLI) + "'; T='" + folder + "'; { " + command + "; } 2>'" + errFile + "'";
+    const CommandOutput run = RunShellCommand(line);
     Outcome outcome;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.Out.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.Out = run.Out;
+    outcome.Status = run.Status;
     outcome.Err = ReadFile(errFile);
     return outcome;
 }

@@ -14,6 +14,7 @@
 #include "FolderListing.h"
 #include "GifDecode.h"
 #include "StillDecode.h"
+#include "support/ShellCommand.h"
 #include "support/TempFolder.h"
 #include "support/TestSheet.h"
 
@@ -21,21 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    std::string Out;  // standard output and standard error together
-    int Status = -1;
-};
+// Standard output and standard error together.
+using Outcome = CommandOutput;
 
 Outcome Shell(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = popen((command + " 2>&1 </dev/null").c_str(), "r");
-    if (!pipe) return outcome;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.Out.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    return RunShellCommand(command + " 2>&1 </dev/null");
 }
 
 Outcome Cli(const std::string& arguments) {
