@@ -51,12 +51,13 @@ mkdir -p "$work/Image"
 cp "$images/NuboDefault.bmp" "$work/Image/"
 convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
 
-# find_window NAME: the id of the first X window titled NAME, waiting up to 60 s (Wine's
-# first start in a fresh prefix takes a while).
+# find_window NAME: the id of the first mapped X window titled NAME, waiting up to 60 s
+# (Wine's first start in a fresh prefix takes a while). Wine names a window before it maps
+# it, and an unmapped window cannot take the focus.
 find_window() {
   local found=
   for _ in $(seq 600); do
-    found=$(xdotool search --name "$1" 2>/dev/null | head -n 1 || true)
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$found" ] && break
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
@@ -156,7 +157,8 @@ case "$case_name" in
     pid=$!
     box=$(find_window '^エラー$') || fail "no message box captioned エラー"
     [ -z "$(xdotool search --onlyvisible --name '^MORV ver\.0\.65$' 2>/dev/null || true)" ] || fail "the window opened"
-    xdotool windowfocus --sync "$box"
+    # The box may still be coming up: the focus is asked for until it is taken.
+    for _ in $(seq 50); do xdotool windowfocus --sync "$box" 2>/dev/null && break; sleep 0.1; done
     sleep 0.3
     xdotool key --window "$box" Return
     code=0
