@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "BoardLoop.h"
 #include "RandomPositions.h"
 #include "board/Board.h"
 #include "field/Field.h"
@@ -35,15 +36,7 @@ void TimePer(benchmark::State& state, const char* name, size_t count) {
 // Argument: 6 for the 6 x 12 positions, 64 for the 64 x 64 ones.
 void BoardResolution(benchmark::State& state) {
     const std::vector<CodeGrid>& grids = Positions(static_cast<int32_t>(state.range(0)));
-    for (auto _ : state) {
-        int64_t total = 0;
-        for (const CodeGrid& grid : grids) {
-            std::optional<Board> board = Board::FromGrid(grid, 4);
-            board->Resolve();
-            total += board->Score();
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ResolveAllOnBoard(grids));
     TimePer(state, "ns_per_position", grids.size());
 }
 BENCHMARK(BoardResolution)->Arg(6)->Arg(64)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardLoop.h"
 #include "RandomPositions.h"
 #include "board/Board.h"
 #include "cli/ChainReport.h"
@@ -73,15 +74,7 @@ BENCHMARK(BareResolution)->Unit(benchmark::kMillisecond);
 // reading, decoding, encoding and printing.
 void BareBoardResolution(benchmark::State& state) {
     const std::vector<CodeGrid>& grids = Positions();
-    for (auto _ : state) {
-        int64_t total = 0;
-        for (const CodeGrid& grid : grids) {
-            std::optional<Board> board = Board::FromGrid(grid, 4);
-            board->Resolve();
-            total += board->Score();
-        }
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ResolveAllOnBoard(grids));
     CountPositions(state);
 }
 BENCHMARK(BareBoardResolution)->Unit(benchmark::kMillisecond);
