@@ -9,6 +9,9 @@
 # The screenshot and close helpers of the Linux window tests are built for this machine
 # into HELPER-FOLDER on first use.
 set -euo pipefail
+# The captions are Japanese: Wine and xdotool convert window names through the locale, and in
+# the C locale they come out as question marks.
+export LC_ALL=C.UTF-8
 
 case_name=$1
 morv=$2
