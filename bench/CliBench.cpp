@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "BoardLoop.h"
 #include "RandomPositions.h"
@@ -31,18 +34,44 @@ const std::vector<CodeGrid>& Positions() {
     return grids;
 }
 
-const std::string& PositionFile() {
-    static const std::string path = [] {
-        const std::string file = "/tmp/morv-cli-bench-positions.txt";
-        std::ofstream out(file);
+// The positions as a file of codes, in a folder of its own that goes when the run ends, so
+// that no file of anyone else's is written over.
+class PositionFolder {
+public:
+    PositionFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/morv-cli-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        Folder = pattern;
+        File = Folder + "/positions.txt";
+        std::ofstream out(File);
         std::string code;
         for (const CodeGrid& grid : Positions()) {
             EncodeFieldCode(grid, code);
             out << '[' << code << "]\n";
         }
-        return file;
-    }();
-    return path;
+        if (!out.flush()) {
+            std::perror(File.c_str());
+            std::exit(1);
+        }
+    }
+    ~PositionFolder() {
+        std::remove(File.c_str());
+        rmdir(Folder.c_str());
+    }
+    PositionFolder(const PositionFolder&) = delete;
+    PositionFolder& operator=(const PositionFolder&) = delete;
+
+    std::string Folder;
+    std::string File;
+};
+
+const std::string& PositionFile() {
+    static const PositionFolder folder;
+    return folder.File;
 }
 
 void CountPositions(benchmark::State& state) {
