@@ -108,6 +108,40 @@ void BareBoardResolution(benchmark::State& state) {
 }
 BENCHMARK(BareBoardResolution)->Unit(benchmark::kMillisecond);
 
+// The stages of resolve for one position, each adding one to the last, on the same codes:
+// 0 reading the code into a Board, 1 and resolving it, 2 and writing the final code. What
+// is above stage 2 in ResolveSummaryFromFile is reading lines and printing answers.
+const std::vector<std::string>& PositionCodes() {
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> all;
+        std::string code;
+        for (const CodeGrid& grid : Positions()) {
+            EncodeFieldCode(grid, code);
+            all.push_back(code);
+        }
+        return all;
+    }();
+    return codes;
+}
+
+void ResolveStages(benchmark::State& state) {
+    const std::vector<std::string>& codes = PositionCodes();
+    const auto stage = state.range(0);
+    std::string final;
+    for (auto _ : state) {
+        int64_t total = 0;
+        for (const std::string& code : codes) {
+            std::optional<Board> board = Board::FromCode(code, 6, 14, 4);
+            if (stage >= 1) board->Resolve();
+            total += board->Score();
+            if (stage >= 2) total += static_cast<int64_t>(board->ToCode(final));
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    CountPositions(state);
+}
+BENCHMARK(ResolveStages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // What "morv-cli resolve --summary --jobs N < file" does, output thrown away. Argument: N.
 // With one job it is what one core does, to set beside the bare loops.
 void ResolveSummaryFromFile(benchmark::State& state) {

@@ -3,7 +3,7 @@
 // it and the grid and read what a plain bit-by-bit reading reads; an accepted code must give
 // valid kinds and the colour order of the colours present, and its cells must come back
 // unchanged through the encoder, whose code names the grid's size. The decoder and encoder of
-// byte cells must agree with them.
+// byte cells, and the reading into a Board, must agree with them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/Board.h"
 #include "cli/CodeLine.h"
 #include "field/Cell.h"
 #include "tools/FieldCode.h"
@@ -85,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     split.Take(text.substr(0, text.size() / 3));
     split.Take(text.substr(text.size() / 3));
     Check(whole.Code() == split.Code() && whole.Echo() == split.Echo());
+    // The quick reading of a bracketed code, where it answers and decodes, finds the same
+    // code; where it does not decode, neither does the full reading's.
+    if (const std::optional<std::string_view> quick = CodeLine::BracketedCode(text)) {
+        CodeGrid quickGrid(width, rows);
+        CodeGrid wholeGrid(width, rows);
+        if (DecodeFieldCode(quickGrid, *quick)) {
+            Check(quick == whole.Code());
+        } else {
+            Check(!whole.Code() || !DecodeFieldCode(wholeGrid, *whole.Code()));
+        }
+    }
     (void)SizeOfFieldCode(text);
 
     CodeGrid grid(width, rows);
@@ -96,6 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> kinds(grid.Cells.size(), 0);
     Check(DecodeFieldCodeKinds(kinds.data(), kinds.size(), text) == accepted);
     Check(std::equal(kinds.begin(), kinds.end(), grid.Cells.begin(), grid.Cells.end()));
+    // And the reading straight into a Board's planes, which resolve uses: the Board of the grid.
+    if (rows >= 3) {
+        const std::optional<Board> board = Board::FromCode(text, width, rows);
+        Check(board.has_value() == accepted);
+        if (board) {
+            const std::optional<Board> fromGrid = Board::FromGrid(grid);
+            Check(fromGrid && board->SameCells(*fromGrid));
+        }
+    }
     if (!accepted) return 0;
     Check(text[0] == 'A' || text[0] == 'B');
     bool present[5] = {false, false, false, false, false};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "board/BoardPlanes.h"
@@ -23,6 +24,28 @@ uint64_t Mix(uint64_t h, uint64_t word) {
     h *= 0x94d049bb133111ebull;
     h ^= h >> 31;
     return h;
+}
+
+// True when every cell holds a kind (0..8). Bytes are checked eight at a time: a byte is 9 or
+// more exactly when its top bit is set or adding 0x77 to its low seven bits sets it.
+template <class Cell>
+bool AllKinds(const Cell* cells, size_t count) {
+    static_assert(CellKind::LastColour == 8);
+    size_t i = 0;
+    if constexpr (sizeof(Cell) == 1) {
+        constexpr uint64_t low = 0x7f7f7f7f7f7f7f7full;
+        constexpr uint64_t top = 0x8080808080808080ull;
+        uint64_t outside = 0;
+        for (; i + 8 <= count; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, cells + i, sizeof word);
+            outside |= word | ((word & low) + 0x7777777777777777ull);
+        }
+        if ((outside & top) != 0) return false;
+    }
+    uint32_t outside = 0;
+    for (; i < count; ++i) outside |= static_cast<uint32_t>(cells[i]) > CellKind::LastColour;
+    return outside == 0;
 }
 
 }  // namespace
@@ -66,12 +89,12 @@ std::optional<Board> Board::FromCells(int32_t width, int32_t rows, const Cell* c
                                       int32_t connections) {
     if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
     if (count != static_cast<size_t>(width) * static_cast<size_t>(rows)) return std::nullopt;
-    // Checked in one pass without branches, so that the kinds can index a table below.
-    uint32_t outside = 0;
-    for (size_t i = 0; i < count; ++i) outside |= static_cast<uint32_t>(cells[i]) > CellKind::LastColour;
-    if (outside != 0) return std::nullopt;
+    // Checked before the kinds index a table below.
+    if (!AllKinds(cells, count)) return std::nullopt;
 
-    Board board(width, rows - 2, connections);
+    // Made in place: a Board is some kilobytes, and the copy would cost as much as the loading.
+    std::optional<Board> result(std::in_place, width, rows - 2, connections);
+    Board& board = *result;
     const Cell* cell = cells;
     for (int32_t y = -2; y < 0; ++y) {
         for (int32_t x = 1; x <= board.Columns; ++x) board.Hidden[x][y + 2] = static_cast<uint8_t>(*cell++);
@@ -91,7 +114,7 @@ std::optional<Board> Board::FromCells(int32_t width, int32_t rows, const Cell* c
         }
         board.Unsearched[x] = visible;
     }
-    return board;
+    return result;
 }
 
 std::optional<Board> Board::FromGrid(const CodeGrid& grid, int32_t connections) {
@@ -104,45 +127,20 @@ std::optional<Board> Board::FromKinds(int32_t width, int32_t rows, const uint8_t
     return FromCells(width, rows, kinds, static_cast<size_t>(width) * static_cast<size_t>(rows), connections);
 }
 
-namespace {
-
-// Bit i of a byte spread to byte i of a word.
-struct ByteSpreadTable {
-    constexpr ByteSpreadTable() {
-        for (uint32_t b = 0; b < 256; ++b) {
-            for (uint32_t i = 0; i < 8; ++i) Spread[b] |= static_cast<uint64_t>((b >> i) & 1u) << (8 * i);
-        }
-    }
-    uint64_t Spread[256] = {};
-};
-constexpr ByteSpreadTable ByteSpread;
-
-}  // namespace
-
 template <class Cell>
 void Board::StoreCells(Cell* cells) const {
-    // Without a test per piece: the planes of a column are cut into four slices, bit j of a
-    // row's kind in slice j, and eight rows at a time are spread into one byte each.
-    static_assert(KindOfPlane(0) == 4 && KindOfPlane(4) == 8 && KindOfPlane(GarbagePlane) == 2 &&
-                  KindOfPlane(StonePlane) == 3 && KindOfPlane(WallPlane) == 1);
+    // Without a test per piece: the planes of a column are cut into the four bits of its
+    // kinds, and eight rows at a time are spread into one byte each.
     const auto width = static_cast<size_t>(Columns);
     for (int32_t x = 0; x < Columns; ++x) {
         const auto column = static_cast<size_t>(x);
         cells[column] = static_cast<Cell>(Hidden[x + 1][0]);
         cells[width + column] = static_cast<Cell>(Hidden[x + 1][1]);
         const uint64_t* planes = Cells[x + 1].Planes;
-        const uint64_t slices[4] = {
-            planes[WallPlane] | planes[StonePlane] | planes[1] | planes[3],     // kinds 1, 3, 5, 7
-            planes[GarbagePlane] | planes[StonePlane] | planes[2] | planes[3],  // kinds 2, 3, 6, 7
-            planes[0] | planes[1] | planes[2] | planes[3],                      // kinds 4..7
-            planes[4],                                                          // kind 8
-        };
+        const KindBits bits = KindBitsOf(planes);
         Cell* cell = cells + 2 * width + column;
         for (int32_t y = 0; y < Rows; y += 8) {
-            const uint64_t kinds = ByteSpread.Spread[(slices[0] >> y) & 255u] |
-                                   ByteSpread.Spread[(slices[1] >> y) & 255u] << 1 |
-                                   ByteSpread.Spread[(slices[2] >> y) & 255u] << 2 |
-                                   ByteSpread.Spread[(slices[3] >> y) & 255u] << 3;
+            const uint64_t kinds = bits.Bytes(y);
             if (Rows - y >= 8) {
                 for (size_t r = 0; r < 8; ++r) cell[r * width] = static_cast<Cell>((kinds >> (8 * r)) & 255u);
                 cell += 8 * width;

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "field/Cell.h"
 #include "tools/FieldCode.h"
@@ -60,6 +62,14 @@ class Board {
     void ToKinds(uint8_t* kinds) const;
     static std::optional<Board> FromKinds(int32_t width, int32_t rows, const uint8_t* kinds,
                                           int32_t connections = 4);
+    // A field code read straight into the planes (BoardCode.cpp): the Board that FromGrid
+    // makes of the grid of width x rows that DecodeFieldCode fills from the code. None when
+    // the code does not decode or the size is outside 1..64 x 3..66.
+    static std::optional<Board> FromCode(std::string_view code, int32_t width, int32_t rows,
+                                         int32_t connections = 4);
+    // The field code of the position straight from the planes (BoardCode.cpp), as
+    // EncodeFieldCode gives it for ToGrid(); returns its length.
+    size_t ToCode(std::string& text) const;
 
     int32_t Width() const { return Columns; }
     int32_t Height() const { return Rows; }

@@ -33,6 +33,41 @@ inline constexpr int32_t KindOfPlane(int plane) {
     }
 }
 
+// Bit i of a byte spread to byte i of a word: eight rows of a column's kinds at once.
+struct ByteSpreadTable {
+    constexpr ByteSpreadTable() {
+        for (uint32_t b = 0; b < 256; ++b) {
+            for (uint32_t i = 0; i < 8; ++i) Spread[b] |= static_cast<uint64_t>((b >> i) & 1u) << (8 * i);
+        }
+    }
+    uint64_t Spread[256] = {};
+};
+inline constexpr ByteSpreadTable ByteSpread;
+
+// A column's kinds as four words: bit y of Bits[j] is bit j of the kind at row y. Planes 0..4
+// are the kinds 4..8; garbage 2, stone 3 and wall 1.
+struct KindBits {
+    uint64_t Bits[4];
+
+    // Every row that holds a piece or a wall.
+    uint64_t Taken() const { return Bits[0] | Bits[1] | Bits[2] | Bits[3]; }
+    // The kinds of the eight rows from row on, one byte each (row's in the lowest).
+    uint64_t Bytes(int32_t row) const {
+        return ByteSpread.Spread[(Bits[0] >> row) & 255u] | ByteSpread.Spread[(Bits[1] >> row) & 255u] << 1 |
+               ByteSpread.Spread[(Bits[2] >> row) & 255u] << 2 | ByteSpread.Spread[(Bits[3] >> row) & 255u] << 3;
+    }
+};
+inline constexpr KindBits KindBitsOf(const uint64_t* planes) {
+    static_assert(KindOfPlane(0) == 4 && KindOfPlane(4) == 8 && KindOfPlane(GarbagePlane) == 2 &&
+                  KindOfPlane(StonePlane) == 3 && KindOfPlane(WallPlane) == 1);
+    return {{
+        planes[WallPlane] | planes[StonePlane] | planes[1] | planes[3],     // kinds 1, 3, 5, 7
+        planes[GarbagePlane] | planes[StonePlane] | planes[2] | planes[3],  // kinds 2, 3, 6, 7
+        planes[0] | planes[1] | planes[2] | planes[3],                      // kinds 4..7
+        planes[4],                                                          // kind 8
+    }};
+}
+
 // Bits 0..n-1, n in 0..64.
 inline constexpr uint64_t LowBits(int n) {
     return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;

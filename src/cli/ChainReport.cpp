@@ -47,9 +47,7 @@ void ResolveOnBoard(Board& board, bool withSteps, ChainResult& result) {
     });
     result.Chains = board.Chain();
     result.Score = board.Score();
-    uint8_t kinds[Board::MaxKinds];
-    board.ToKinds(kinds);
-    EncodeFieldCodeKinds(board.Width(), board.Height() + 2, kinds, result.FinalCode);
+    board.ToCode(result.FinalCode);
 }
 
 }  // namespace
@@ -73,12 +71,9 @@ bool ResolveCode(std::string_view code, int32_t width, int32_t height, int32_t c
         ResolveGrid(grid, connections, withSteps, result);
         return true;
     }
-    const auto count = static_cast<size_t>(width) * static_cast<size_t>(height + 2);
-    uint8_t kinds[Board::MaxKinds];
-    std::fill_n(kinds, count, uint8_t{0});
-    if (!DecodeFieldCodeKinds(kinds, count, code)) return false;
-    std::optional<Board> board = Board::FromKinds(width, height + 2, kinds, connections);
-    ResolveOnBoard(*board, withSteps, result);  // a decoded kind is always one a Board holds
+    std::optional<Board> board = Board::FromCode(code, width, height + 2, connections);
+    if (!board) return false;
+    ResolveOnBoard(*board, withSteps, result);
     return true;
 }
 

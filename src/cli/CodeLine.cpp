@@ -39,6 +39,17 @@ size_t FindEither(std::string_view text, char a, char b) {
 
 }  // namespace
 
+std::optional<std::string_view> CodeLine::BracketedCode(std::string_view text) {
+    if (text.empty() || text[0] != '[') return std::nullopt;
+    const size_t end = text.find(']', 1);
+    if (end == std::string_view::npos || end == 1 || end - 1 >= CodeLimit) return std::nullopt;
+    const std::string_view code = text.substr(1, end - 1);
+    // Blanks and brackets inside are left to the decoder, which refuses them as Take's code
+    // would be refused; a NUL would end Take's code early, so it is not taken here.
+    if (code.find('\0') != std::string_view::npos) return std::nullopt;
+    return code;
+}
+
 void CodeLine::Clear() {
     State = Phase::Leading;
     Text.clear();

@@ -14,6 +14,12 @@
 
 class CodeLine {
   public:
+    // The text inside a leading "[" up to the first "]", for a text of that simple form: when
+    // it decodes, it is the code that Take and Code find there (a blank or bracket inside
+    // makes both fail to decode). None when there is no such "]", the inside is empty or too
+    // long, or it holds a NUL; Take then reads the text in full.
+    static std::optional<std::string_view> BracketedCode(std::string_view text);
+
     void Clear();
     // The next piece of the text.
     void Take(std::string_view piece);

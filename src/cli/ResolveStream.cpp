@@ -76,22 +76,32 @@ void ResolveStream::AnswerText(bool blank, std::optional<std::string_view> code,
         if (Resolve.Format != AnswerFormat::Text) AppendFailure(Resolve.Format, "", "blank line", out);
         return;
     }
-    if (code) {
-        const FieldOptions field = FieldForCode(Field, *code, &batch.Warnings);
-        const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
-        if (ResolveCode(*code, field.Width, field.Height, Field.Connections, withSteps, scratch.Result)) {
-            AppendAnswer(Resolve.Format, Resolve.Summary, *code, scratch.Result, out);
-            return;
-        }
-    }
+    if (code && AnswerCode(*code, batch, scratch, out)) return;
     AppendFailure(Resolve.Format, echo, "cannot decode", out);
     batch.CodesFailed = true;
+}
+
+bool ResolveStream::AnswerCode(std::string_view code, Batch& batch, Scratch& scratch, std::string& out) const {
+    const FieldOptions field = FieldForCode(Field, code, &batch.Warnings);
+    const bool withSteps = !Resolve.Summary && Resolve.Format != AnswerFormat::Tsv;
+    if (!ResolveCode(code, field.Width, field.Height, Field.Connections, withSteps, scratch.Result)) return false;
+    AppendAnswer(Resolve.Format, Resolve.Summary, code, scratch.Result, out);
+    return true;
 }
 
 void ResolveStream::AnswerBatch(Batch& batch, Scratch& scratch, std::string& out) const {
     const std::string_view texts(batch.Texts);
     for (const Batch::Entry& entry : batch.Entries) {
         if (entry.Whole) {
+            // Most lines are a bracketed code alone: answered without the full line reader,
+            // which still reads those that do not decode, for their echo.
+            const std::optional<std::string_view> quick =
+                CodeLine::BracketedCode(texts.substr(entry.At, entry.Length));
+            if (quick) {
+                const size_t warned = batch.Warnings.size();
+                if (AnswerCode(*quick, batch, scratch, out)) continue;
+                batch.Warnings.resize(warned);  // the full reading warns again
+            }
             scratch.Line.Clear();
             scratch.Line.Take(texts.substr(entry.At, entry.Length));
             AnswerText(scratch.Line.Blank(), scratch.Line.Code(), scratch.Line.Echo(), batch, scratch, out);

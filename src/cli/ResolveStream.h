@@ -46,6 +46,8 @@ class ResolveStream {
         ChainResult Result;
     };
     bool FillBatch(const TextSource& next, CodeLine& line, Batch& batch) const;
+    // The answer of a code that decodes, into out; false, out unchanged, when it does not.
+    bool AnswerCode(std::string_view code, Batch& batch, Scratch& scratch, std::string& out) const;
     // The answer of one text: blank, or with its code (none when it holds none) and echo.
     void AnswerText(bool blank, std::optional<std::string_view> code, std::string_view echo, Batch& batch,
                     Scratch& scratch, std::string& out) const;

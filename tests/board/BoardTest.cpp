@@ -143,6 +143,14 @@ TEST(BoardTest, KindsAndTheirCodesAreTheGridsAtEverySize) {
             const size_t length = EncodeFieldCodeKinds(width, height + 2, kinds.data(), kindsCode);
             ASSERT_EQ(length, kindsCode.size());
             ASSERT_EQ(kindsCode, gridCode) << width << " x " << height;
+
+            // Straight between the code and the planes, as resolve goes.
+            std::string planesCode;
+            const size_t planesLength = board->ToCode(planesCode);
+            ASSERT_EQ(planesLength, planesCode.size());
+            ASSERT_EQ(planesCode, gridCode) << width << " x " << height;
+            const std::optional<Board> fromCode = Board::FromCode(gridCode, width, height + 2);
+            ASSERT_TRUE(fromCode && fromCode->SameCells(*board)) << gridCode << " at " << width << " x " << height;
             std::fill_n(kinds.begin(), count, uint8_t{0});
             ASSERT_TRUE(DecodeFieldCodeKinds(kinds.data(), count, gridCode));
             ASSERT_TRUE(std::equal(grid.Cells.begin(), grid.Cells.end(), kinds.begin()))

@@ -60,6 +60,17 @@ void ExpectSameReading(CodeLine& line, const std::string& text, std::mt19937& ra
     EXPECT_EQ(ReadStreamed(line), ReadWhole(text)) << shown << " (" << text.size() << " bytes)";
     EXPECT_EQ(line.Echo(), EchoStart(Trimmed(text), 80)) << shown;
     EXPECT_LE(line.Code().value_or("").size(), 5000u);
+    // The quick reading of a bracketed code, where it answers and decodes, finds the same
+    // code; where it does not decode, neither does the full reading.
+    const std::optional<std::string_view> quick = CodeLine::BracketedCode(text);
+    if (quick) {
+        CodeGrid grid(6, 14);
+        if (DecodeFieldCode(grid, *quick)) {
+            EXPECT_EQ(quick, line.Code()) << shown;
+        } else {
+            EXPECT_FALSE(ReadStreamed(line)) << shown;
+        }
+    }
 }
 
 }  // namespace
@@ -125,6 +136,10 @@ TEST(CodeLine, LinesAtTheEdges) {
          }) {
         ExpectSameReading(line, text, random);
     }
+    EXPECT_EQ(CodeLine::BracketedCode("[AIAAJSYg] rest"), "AIAAJSYg");
+    EXPECT_EQ(CodeLine::BracketedCode("[AIAAJSYg]\r"), "AIAAJSYg");
+    for (const std::string& other : {" [Ag]"s, "[Ag"s, "[]"s, "[Ag\0]"s, "Ag"s, ""s})
+        EXPECT_FALSE(CodeLine::BracketedCode(other)) << EscapedText(other);
     Feed(line, "see [AIAAJSYg] here", random);
     ASSERT_TRUE(line.Code());
     EXPECT_EQ(*line.Code(), "AIAAJSYg");

@@ -1,0 +1,136 @@
+// A field code read straight into a Board's planes and written straight from them, with no
+// cells in between.
+#include <bit>
+#include <cstddef>
+#include <string>
+
+#include "board/Board.h"
+#include "board/BoardPlanes.h"
+#include "tools/FieldCodeFormat.h"
+
+namespace {
+
+// Takes the cells as the reader gives them, from the last one backwards: row by row from
+// the bottom, each row from its right end. Visible cells go into one word per column and
+// kind, the hidden rows into their bytes.
+struct PlaneSink {
+    uint64_t (*Kinds)[CellKind::LastColour + 1];  // by stored column (x + 1)
+    uint8_t (*Hidden)[2];
+    int32_t Width;
+    int32_t Column;       // stored column of the next cell
+    uint64_t Bit;         // its row's bit; 0 in the hidden rows
+    int32_t HiddenRow;    // 1 for row -1, 0 for row -2, once Bit is 0
+
+    void Put(std::ptrdiff_t, uint32_t kind) {
+        if (Bit != 0) {
+            Kinds[Column][kind] |= Bit;
+        } else {
+            Hidden[Column][HiddenRow] = static_cast<uint8_t>(kind);
+        }
+        if (--Column == 0) {
+            Column = Width;
+            if (Bit != 0) {
+                Bit >>= 1;
+            } else {
+                --HiddenRow;
+            }
+        }
+    }
+};
+
+// The visible cells row by row, from a given one on, for the code writer: the kinds of
+// eight rows of each column are spread into the bytes of a word at once, and each cell is
+// then a byte of its column's word.
+class PlaneSource {
+  public:
+    PlaneSource(const KindBits* columns, int32_t width, int32_t x, int32_t y) : Columns(columns), Width(width), X(x) {
+        Fill(y);
+    }
+
+    uint32_t Next() {
+        const auto kind = static_cast<uint32_t>((Block[X] >> Shift) & 255u);
+        if (++X == Width) {
+            X = 0;
+            Shift += 8;
+            if (Shift == 64) Fill(Row + 8);
+        }
+        return kind;
+    }
+
+  private:
+    void Fill(int32_t row) {
+        Row = row;
+        Shift = 0;
+        if (row >= 64) return;  // past the last row: nothing more is asked for
+        for (int32_t x = 0; x < Width; ++x) Block[x] = Columns[x].Bytes(row);
+    }
+
+    const KindBits* Columns;
+    int32_t Width;
+    int32_t X;
+    int32_t Row = 0;    // of Block's first byte
+    int32_t Shift = 0;  // of the current row's byte
+    uint64_t Block[Board::MaxWidth];
+};
+
+// Cells of kinds 0..8 in order, for the code writer.
+struct ByteSource {
+    const uint8_t* At;
+    uint32_t Next() { return *At++; }
+};
+
+}  // namespace
+
+size_t Board::ToCode(std::string& text) const {
+    const auto width = static_cast<size_t>(Columns);
+    const size_t count = width * static_cast<size_t>(Rows + 2);
+    uint32_t hidden = 0;
+    for (int32_t x = 1; x <= Columns; ++x) hidden |= static_cast<uint32_t>(Hidden[x][0] | Hidden[x][1]);
+    if (hidden != 0) {
+        // Something in the hidden rows (rare once a position has settled): through the cells.
+        uint8_t kinds[MaxKinds];
+        ToKinds(kinds);
+        size_t i = 0;
+        while (i < count && kinds[i] == CellKind::Empty) ++i;
+        ByteSource bytes{kinds + i};
+        return WriteFieldCodeCells(Columns, Rows + 2, count - i, bytes, text);
+    }
+    KindBits columns[MaxWidth];
+    uint64_t taken = 0;
+    for (int32_t x = 0; x < Columns; ++x) {
+        columns[x] = KindBitsOf(Cells[x + 1].Planes);
+        taken |= columns[x].Taken();
+    }
+    if (taken == 0) {
+        PlaneSource none(columns, Columns, 0, 64);
+        return WriteFieldCodeCells(Columns, Rows + 2, 0, none, text);
+    }
+    // The first cell that is not Empty: the first column with a piece in the top row taken.
+    const int32_t row = std::countr_zero(taken);
+    int32_t x = 0;
+    while ((columns[x].Taken() >> row & 1u) == 0) ++x;
+    const size_t first = (static_cast<size_t>(row) + 2) * width + static_cast<size_t>(x);
+    PlaneSource source(columns, Columns, x, row);
+    return WriteFieldCodeCells(Columns, Rows + 2, count - first, source, text);
+}
+
+std::optional<Board> Board::FromCode(std::string_view code, int32_t width, int32_t rows,
+                                     int32_t connections) {
+    if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
+    std::optional<Board> result(std::in_place, width, rows - 2, connections);
+    Board& board = *result;
+    uint64_t kinds[StoredColumns][CellKind::LastColour + 1];
+    std::fill_n(&kinds[0][0], static_cast<size_t>(width + 1) * (CellKind::LastColour + 1), uint64_t{0});
+    PlaneSink sink{kinds, board.Hidden, width, width, uint64_t{1} << (rows - 3), 1};
+    uint32_t colours = 0;
+    const auto count = static_cast<size_t>(width) * static_cast<size_t>(rows);
+    if (!ReadFieldCodeCells(sink, count, code, colours)) return std::nullopt;
+    const uint64_t visible = board.VisibleMask();
+    for (int32_t x = 1; x <= width; ++x) {
+        for (int32_t kind = CellKind::Wall; kind <= CellKind::LastColour; ++kind) {
+            board.Cells[x].Planes[PlaneOfKind(kind)] = kinds[x][kind];
+        }
+        board.Unsearched[x] = visible;
+    }
+    return result;
+}
