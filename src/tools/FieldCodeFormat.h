@@ -239,15 +239,33 @@ bool ReadFieldCodeCells(Sink& sink, size_t count, std::string_view text, uint32_
     }
     uint32_t colours = 0;
     auto k = static_cast<std::ptrdiff_t>(count) - 1;
-    while (p >= first && k >= 0) {
-        if (held < 8) {
-            // Up to nine characters at once, so that this branch is rarely taken.
-            while (held <= 64 - 6) {
-                window |= static_cast<uint64_t>(next >= 0 ? valueAt(static_cast<size_t>(next)) : 0) << held;
-                held += 6;
-                --next;
-            }
+    // Up to nine characters at once, so that a refill is rarely needed.
+    const auto refill = [&] {
+        while (held <= 64 - 6) {
+            window |= static_cast<uint64_t>(next >= 0 ? valueAt(static_cast<size_t>(next)) : 0) << held;
+            held += 6;
+            --next;
         }
+    };
+    // Four cells at a time while four are left and every one of them starts at or above
+    // first: two pairs take at most 16 bits, and the fourth cell starts at most 12 bits on.
+    while (k >= 3 && p >= first + 12) {
+        if (held < 16) refill();
+        const CellPair& one = CellPairs.Pairs[window & 255u];
+        const CellPair& two = CellPairs.Pairs[(window >> one.Both) & 255u];
+        sink.Put(k, one.Kind[0]);
+        sink.Put(k - 1, one.Kind[1]);
+        sink.Put(k - 2, two.Kind[0]);
+        sink.Put(k - 3, two.Kind[1]);
+        colours |= one.Colours | two.Colours;
+        const int32_t both = one.Both + two.Both;
+        window >>= both;
+        held -= both;
+        p -= both;
+        k -= 4;
+    }
+    while (p >= first && k >= 0) {
+        if (held < 8) refill();
         const CellPair& pair = CellPairs.Pairs[window & 255u];
         sink.Put(k, pair.Kind[0]);
         // The second cell is read while bits and cells are left after the first: until the
