@@ -141,13 +141,18 @@ case "$case_name" in
     printf '[Game]\r\nGravity=0\r\n' >"$work/Setting.ini"
     start
     steer_dealt_pair
-    # Down held brings the upright pair to the floor, where it lands and stays in its column:
-    # the field's two bottom rows (screen rows 12 and 13).
+    # Down brings the upright pair to the floor, where it lands and stays in its column: the
+    # field's two bottom rows (screen rows 12 and 13). Down is pressed in short bursts until
+    # then and no longer: held on, it would drop the next pairs too, beside this one, and
+    # colours that match would erase it.
     column=$((spawn + 1))
-    press Down 3
-    sleep 1
-    shot dropped
-    landed=$("$checker" "$work/dropped.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows "$column" "$column" 2 13)
+    landed=
+    for _ in $(seq 1 40); do
+      press Down 0.1
+      shot dropped
+      landed=$("$checker" "$work/dropped.ppm" "$work/sheet.ppm" "$X" "$Y" "$scale" "$cell" --rows "$column" "$column" 2 13)
+      [[ "$landed" == *"12 13" ]] && break
+    done
     [[ "$landed" == *"12 13" ]] || fail "after Down column $column shows rows '$landed', not the floor rows 12 13"
     close
     ;;
