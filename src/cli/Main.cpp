@@ -13,6 +13,12 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "cli/CliCommands.h"
 #include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
@@ -20,6 +26,14 @@
 #include "cli/SearchCommand.h"
 
 namespace {
+
+bool ErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
 
 // A whole-number option from low to high; any other value is a usage error that names the
 // range, whatever the text was.
@@ -209,7 +223,8 @@ int main(int argc, char** argv) {
     CLI::App* searchCommand = app.add_subcommand(
         "search", "Find the best placements of the coming pairs on a position, every sequence tried.");
     AddFieldOptions(*searchCommand, field);
-    CLI::Option* searchCode = searchCommand->add_option("CODE", search.Code, "the field code");
+    CLI::Option* searchCode =
+        searchCommand->add_option("CODE", search.Code, "the field code; none or - for one on each input line");
     CLI::Option* pairList = searchCommand->add_option(
         "--pairs", searchPairs, "the coming pairs, such as \"4 5, 6 6\" (kinds 4 to 8)");
     CLI::Option* seedOption =
@@ -226,12 +241,21 @@ int main(int argc, char** argv) {
                         "with --seed: how many pairs, 1 to " + std::to_string(PlacementSearch::MaxPairs))
             ->needs(seedOption);
     seedOption->needs(countOption);
+    int32_t searchFrom = 1;
+    AddNumberOption(*searchCommand, "--from", searchFrom, 1, 1000000,
+                    "with --seed: start at this pair of the seed's, counting from 1 (default 1)")
+        ->needs(seedOption);
+    AddSecondsOption(*searchCommand, "--time-limit", search.Limits.Seconds, 0, 31536000,
+                     "stop after this many seconds and answer with the best found (0: none)");
+    int32_t searchMaxPositions = 0;
+    AddNumberOption(*searchCommand, "--max-positions", searchMaxPositions, 0, 2000000000,
+                    "stop after about this many placements tried and answer with the best found (0: none)");
     searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear or chains=N")
         ->capture_default_str();
     AddNumberOption(*searchCommand, "--jobs", search.Jobs, 1, 1024,
                     "threads, 1 to 1024 (default: all cores)");
-    searchCommand->add_option("--format", searchFormat, "text or jsonl")
-        ->check(CLI::IsMember({"text", "jsonl"}))
+    searchCommand->add_option("--format", searchFormat, "text, tsv or jsonl")
+        ->check(CLI::IsMember({"text", "tsv", "jsonl"}))
         ->capture_default_str();
     searchCommand->footer(
         "Example:\n  morv-cli search '[AQAAIAAKAAKAAg]' --pairs '6 6, 4 5' --goal chains=2\n"
@@ -269,7 +293,8 @@ int main(int argc, char** argv) {
                    searchCommand->parsed()) {
             const size_t codes = codeWords.size() + showCode->count() + renderCode->count() +
                                  animateCode->count() + searchCode->count();
-            if (codes != 1) throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
+            if (codes > 1 || (codes == 0 && !searchCommand->parsed()))
+                throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
             if (!codeWords.empty()) (searchCommand->parsed() ? search.Code : code) = codeWords.front();
         } else if (!codeWords.empty()) {
             throw CLI::ExtrasError(codeWords);
@@ -282,7 +307,7 @@ int main(int argc, char** argv) {
                         "--seed", "must be a whole number from 0 to 4294967295: " + searchSeedText);
                 }
                 if (!CheckOrder(searchSeed, error)) throw CLI::ValidationError("--order", error);
-                search.Pairs = DealtPairs(searchSeed);
+                search.Pairs = DealtPairs(searchSeed, searchFrom);
             } else if (pairList->count() > 0) {
                 if (!ParsePairList(searchPairs, search.Pairs, error))
                     throw CLI::ValidationError("--pairs", error);
@@ -295,7 +320,12 @@ int main(int argc, char** argv) {
                     "--goal", "takes chains, score, clear or chains=N (N 1 to 100000): " + searchGoal);
             }
             search.Goal = *goal;
-            search.Json = searchFormat == "jsonl";
+            search.Format = searchFormat == "tsv"     ? AnswerFormat::Tsv
+                            : searchFormat == "jsonl" ? AnswerFormat::Jsonl
+                                                      : AnswerFormat::Text;
+            search.Limits.Placements = static_cast<uint64_t>(searchMaxPositions);
+            search.CatchSignals = true;
+            search.Progress = ErrorIsTerminal();
         }
     } catch (const CLI::CallForHelp& e) {
         app.exit(e);
@@ -341,6 +371,6 @@ int main(int argc, char** argv) {
         return RunAnimate(*sized, code, animate, std::cerr);
     }
 
-    if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
+    if (searchCommand->parsed()) return RunSearch(field, search, std::cin, std::cout, std::cerr);
     return 2;
 }

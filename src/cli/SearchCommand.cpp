@@ -1,20 +1,142 @@
 #include "cli/SearchCommand.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <optional>
+#include <sstream>
+#include <thread>
 
 #include "board/Board.h"
 #include "cli/ChainReport.h"
+#include "cli/EchoText.h"
+#include "cli/LineSource.h"
+#include "cli/OutputBuffer.h"
+#include "search/KeyPath.h"
+#include "search/ReachCache.h"
+#include "search/ShapeTable.h"
 
 namespace {
 
-// Resolves the board and writes its steps, as text lines or as the items of a JSON array.
-void ResolveInto(Board& board, bool json, std::string& out) {
+// The signal that asked the searches to stop, 0 for none: all that a handler may write.
+volatile std::sig_atomic_t CaughtSignal = 0;
+
+extern "C" void CatchStopSignal(int signal) {
+    CaughtSignal = signal;
+}
+
+// Longer input lines cannot hold a code and its pairs.
+constexpr size_t MaxLineBytes = 8192;
+
+// Beside the searches while they run: passes a caught signal on to them, and redraws the
+// progress line when err is a terminal.
+class SearchWatch {
+  public:
+    SearchWatch(const SearchOptions& options, std::ostream& err) : Options(options), Err(err) {
+        if (!options.CatchSignals && !options.Progress) return;
+        if (options.CatchSignals) {
+            CaughtSignal = 0;
+            OldInterrupt = std::signal(SIGINT, CatchStopSignal);
+            OldTerminate = std::signal(SIGTERM, CatchStopSignal);
+        }
+        Thread = std::thread([this] { Loop(); });
+    }
+    SearchWatch(const SearchWatch&) = delete;
+    SearchWatch& operator=(const SearchWatch&) = delete;
+    ~SearchWatch() {
+        if (Thread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> hold(Lock);
+                Quit = true;
+            }
+            Wake.notify_all();
+            Thread.join();
+        }
+        if (Shown) Err << "\r\x1b[K" << std::flush;
+        if (Options.CatchSignals) {
+            std::signal(SIGINT, OldInterrupt == SIG_ERR ? SIG_DFL : OldInterrupt);
+            std::signal(SIGTERM, OldTerminate == SIG_ERR ? SIG_DFL : OldTerminate);
+        }
+    }
+
+    void Begin(PlacementSearch& search) {
+        const std::lock_guard<std::mutex> hold(Lock);
+        if (CaughtSignal != 0) search.RequestStop();
+        Running.push_back(&search);
+    }
+    void End(PlacementSearch& search) {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Running.erase(std::remove(Running.begin(), Running.end(), &search), Running.end());
+        ++LinesDone;
+    }
+    // The signal caught, 0 for none.
+    static int Caught() { return CaughtSignal; }
+
+  private:
+    void Loop() {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point passStart = start;
+        int32_t pass = -1;
+        Clock::time_point lastShown = start;
+        std::unique_lock<std::mutex> hold(Lock);
+        while (!Quit) {
+            Wake.wait_for(hold, std::chrono::milliseconds(20));
+            if (CaughtSignal != 0) {
+                for (PlacementSearch* search : Running) search->RequestStop();
+            }
+            const Clock::time_point now = Clock::now();
+            if (!Options.Progress || Running.empty() || now - lastShown < std::chrono::milliseconds(250)) continue;
+            lastShown = now;
+            const SearchProgress progress = Running.front()->Progress();
+            if (progress.Pass != pass) {
+                pass = progress.Pass;
+                passStart = now;
+            }
+            std::string line = "\rsearch: ";
+            if (LinesDone > 0 || Running.size() > 1) line += std::to_string(LinesDone) + " positions answered, ";
+            line += std::to_string(progress.Placements) + " placements";
+            line += ", " + std::to_string(progress.Pass) + " pairs: " + std::to_string(progress.TasksDone) + "/" +
+                    std::to_string(progress.Tasks);
+            if (progress.BestChain >= 0) line += ", best chain " + std::to_string(progress.BestChain);
+            if (progress.TasksDone > 0 && progress.Tasks > progress.TasksDone) {
+                const double spent = std::chrono::duration<double>(now - passStart).count();
+                const double left = spent * static_cast<double>(progress.Tasks - progress.TasksDone) /
+                                    static_cast<double>(progress.TasksDone);
+                line += ", about " + std::to_string(static_cast<int64_t>(left + 0.5)) + " s left in this pass";
+            }
+            line += "\x1b[K";
+            Err << line << std::flush;
+            Shown = true;
+        }
+    }
+
+    const SearchOptions& Options;
+    std::ostream& Err;
+    using Handler = void (*)(int);
+    Handler OldInterrupt = SIG_DFL;
+    Handler OldTerminate = SIG_DFL;
+    std::thread Thread;
+    std::mutex Lock;
+    std::condition_variable Wake;
+    bool Quit = false;
+    bool Shown = false;
+    std::vector<PlacementSearch*> Running;
+    size_t LinesDone = 0;
+};
+
+// Resolves the board and writes its steps, as text lines (each after the label) or as the
+// items of a JSON array.
+void ResolveInto(Board& board, bool json, const char* label, std::string& out) {
     bool first = true;
     board.Resolve([&](const BoardStep& step) {
         if (json) {
             if (!first) out += ',';
             AppendStepJson(ChainStepOf(step), out);
         } else {
+            out += label;
             AppendStepLine(ChainStepOf(step), out);
         }
         first = false;
@@ -26,6 +148,177 @@ std::string CodeOf(const Board& board) {
     EncodeFieldCode(board.ToGrid(), code);
     return "[" + code + "]";
 }
+
+const char* StopName(SearchStop stop) {
+    switch (stop) {
+        case SearchStop::None: return "";
+        case SearchStop::TimeLimit: return "time-limit";
+        case SearchStop::PlacementLimit: return "max-positions";
+        case SearchStop::Requested: return "signal";
+    }
+    return "";
+}
+
+int StopStatus(SearchStop stop) {
+    switch (stop) {
+        case SearchStop::None: return 0;
+        case SearchStop::TimeLimit: return 3;
+        case SearchStop::PlacementLimit: return 4;
+        case SearchStop::Requested: return SearchWatch::Caught() == SIGTERM ? 128 + SIGTERM : 128 + SIGINT;
+    }
+    return 0;
+}
+
+void AppendCell(std::string& out, int32_t x, int32_t y, bool json) {
+    out += json ? "[" : "";
+    out += std::to_string(x);
+    out += ',';
+    out += std::to_string(y);
+    out += json ? "]" : "";
+}
+
+constexpr std::string_view SearchHeader = "input\tmet\tchains\tscore\tmoves\tgame_over\tproven\tplacements\tfinal\terror\n";
+
+// The answer for one position, appended to out (the text format's messages to errors);
+// returns its exit status.
+int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std::string_view input,
+                   const std::vector<PairKinds>& pairs, int32_t jobs, SearchWatch& watch, std::string& out,
+                   std::string& errors) {
+    const AnswerFormat format = options.Format;
+    const bool json = format == AnswerFormat::Jsonl;
+    std::string echo;
+    AppendEscaped(echo, EchoStart(input, MaxLineBytes));
+    const std::optional<std::string_view> code = CodeOfArgument(input);
+    const std::optional<CodeGrid> grid = code ? DecodeCode(field, *code, nullptr) : std::nullopt;
+    std::optional<Board> start = grid ? Board::FromGrid(*grid, field.Connections) : std::nullopt;
+    if (!start) {
+        switch (format) {
+            case AnswerFormat::Text: errors += "morv-cli: cannot decode: " + echo.substr(0, 80) + '\n'; break;
+            case AnswerFormat::Tsv: out += echo + "\t\t\t\t\t\t\t\t\tcannot decode\n"; break;
+            case AnswerFormat::Jsonl:
+                out += "{\"input\":";
+                AppendJsonString(out, echo);
+                out += ",\"error\":\"cannot decode\"}\n";
+                break;
+        }
+        return 1;
+    }
+
+    std::string startSteps;
+    // Play resolves a position before it deals the first pair; that resolution is no
+    // pair's and counts for none.
+    ResolveInto(*start, json, "start ", startSteps);
+    start->SetChain(0);
+    start->SetScore(0);
+
+    PlacementSearch search(*start, pairs, options.Goal);
+    watch.Begin(search);
+    const SearchResult result = search.Run(jobs, options.Limits);
+    watch.End(search);
+    const bool proven = result.Stopped == SearchStop::None;
+    const int stopStatus = StopStatus(result.Stopped);
+
+    // The sequence played again, with where each pair goes and how.
+    ShapeTable shapes;
+    ReachCache reach(start->Width(), start->Height(), shapes);
+    Board board = *start;
+    int32_t longest = 0;
+    std::string pairsText;
+    std::string moves;  // tsv: column,rotation of each pair
+    for (size_t i = 0; i < result.Moves.size(); ++i) {
+        const Placement& where = result.Moves[i];
+        const PairKinds& pair = pairs[i];
+        const std::vector<PairKey> keys = reach.KeysTo(board, where);
+        const std::string pivot = std::to_string(pair.Pivot);
+        const std::string other = std::to_string(pair.Other);
+        const std::string column = std::to_string(where.X);
+        const std::string rotation = std::to_string(where.Rotation);
+        if (json) {
+            pairsText += (i == 0 ? "" : ",");
+            pairsText += "{\"pivot\":" + pivot + ",\"other\":" + other + ",\"column\":" + column +
+                         ",\"rotation\":" + rotation + ",\"pivot_cell\":";
+            AppendCell(pairsText, where.PivotX, where.PivotY, true);
+            pairsText += ",\"other_cell\":";
+            AppendCell(pairsText, where.OtherX, where.OtherY, true);
+            pairsText += ",\"keys\":[";
+            for (size_t k = 0; k < keys.size(); ++k) {
+                pairsText += (k == 0 ? "\"" : ",\"");
+                pairsText += KeyName(keys[k]);
+                pairsText += '"';
+            }
+            pairsText += "],\"steps\":[";
+        } else {
+            pairsText += pivot + ' ' + other + " column=" + column + " rotation=" + rotation + " pivot=";
+            AppendCell(pairsText, where.PivotX, where.PivotY, false);
+            pairsText += " other=";
+            AppendCell(pairsText, where.OtherX, where.OtherY, false);
+            pairsText += " keys=" + KeysText(keys, ',') + '\n';
+        }
+        moves += (i == 0 ? "" : " ") + column + ',' + rotation;
+        PutPair(board, where, pair);
+        ResolveInto(board, json, "", pairsText);
+        longest = std::max(longest, board.Chain());
+        if (json) pairsText += "]}";
+    }
+    const std::string chains = std::to_string(longest);
+    const std::string score = std::to_string(board.Score());
+    const std::string gameOver = std::to_string(result.Moves.size());
+    const std::string placements = std::to_string(result.Stats.Placements);
+
+    switch (format) {
+        case AnswerFormat::Text:
+            out += startSteps;
+            if (!result.Met) {
+                out += "no sequence meets the goal " + options.Goal.Name() + '\n';
+            } else {
+                out += pairsText;
+                if (result.GameOver) out += "game over after pair " + gameOver + '\n';
+            }
+            if (!proven) {
+                out += std::string("not proven best: stopped by ") +
+                       (result.Stopped == SearchStop::Requested ? "a signal" : "--" + std::string(StopName(result.Stopped))) +
+                       (result.Met ? "; the best sequence found so far\n" : "\n");
+            }
+            if (result.Met) out += "total chains=" + chains + " score=" + score + " final=" + CodeOf(board) + '\n';
+            break;
+        case AnswerFormat::Tsv:
+            out += echo + '\t' + (result.Met ? "1" : "0") + '\t' + (result.Met ? chains : "") + '\t' +
+                   (result.Met ? score : "") + '\t' + moves + '\t' + (result.GameOver ? gameOver : "") + '\t' +
+                   (proven ? "1" : "0") + '\t' + placements + '\t' + (result.Met ? CodeOf(board) : "") + "\t\n";
+            break;
+        case AnswerFormat::Jsonl:
+            out += "{\"input\":";
+            AppendJsonString(out, echo);
+            out += ",\"goal\":\"" + options.Goal.Name() + "\",\"start\":[" + startSteps +
+                   "],\"met\":" + (result.Met ? "true" : "false") + ",\"proven\":" + (proven ? "true" : "false");
+            if (!proven) out += std::string(",\"stopped\":\"") + StopName(result.Stopped) + '"';
+            if (result.Met) {
+                out += ",\"pairs\":[" + pairsText + "]";
+                if (result.GameOver) out += ",\"game_over\":" + gameOver;
+                out += ",\"chains\":" + chains + ",\"score\":" + score + ",\"final\":\"" + CodeOf(board) + '"';
+            }
+            out += ",\"counts\":{\"placements\":" + placements +
+                   ",\"table_lookups\":" + std::to_string(result.Stats.TableLookups) +
+                   ",\"table_hits\":" + std::to_string(result.Stats.TableHits) +
+                   ",\"reach_walks\":" + std::to_string(result.Stats.ReachWalks) +
+                   ",\"cut_offs\":" + std::to_string(result.Stats.CutOffs) + "}}\n";
+            break;
+    }
+    if (stopStatus != 0) return stopStatus;
+    return result.Met ? 0 : 1;
+}
+
+// The worse of two statuses: a stop says more than a failure, and both more than success.
+int Worse(int a, int b) {
+    const auto rank = [](int status) { return status == 0 ? 0 : status == 1 ? 1 : 2; };
+    return rank(b) > rank(a) ? b : a;
+}
+
+// Takes the pieces of an input line that is too long to hold; only that it was is kept.
+struct DiscardedLine {
+    void Clear() {}
+    void Take(std::string_view) {}
+};
 
 }  // namespace
 
@@ -60,72 +353,81 @@ bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::st
     }
 }
 
-std::vector<PairKinds> DealtPairs(const PairOptions& options) {
+std::vector<PairKinds> DealtPairs(const PairOptions& options, int32_t first) {
     std::vector<PairKinds> pairs;
-    DealPairs(options, [&pairs](int32_t pivot, int32_t other) {
-        pairs.push_back({pivot, other});
+    PairOptions through = options;
+    const int32_t skip = std::max(first, 1) - 1;
+    through.Count = options.Count + skip;
+    int32_t dealt = 0;
+    DealPairs(through, [&](int32_t pivot, int32_t other) {
+        if (dealt++ >= skip) pairs.push_back({pivot, other});
         return true;
     });
     return pairs;
 }
 
 int RunSearch(const FieldOptions& field, const SearchOptions& options, std::ostream& out, std::ostream& err) {
-    const std::optional<CodeGrid> grid = DecodeArgument(field, options.Code);
-    std::optional<Board> start = grid ? Board::FromGrid(*grid, field.Connections) : std::nullopt;
-    if (!start) {
-        err << "morv-cli: cannot decode: " << options.Code.substr(0, 80) << '\n';
-        return 1;
-    }
-    const bool json = options.Json;
-    std::string text;
-    if (json) text += "{\"goal\":\"" + options.Goal.Name() + "\",\"start\":[";
-    // Play resolves a position before it deals the first pair; that resolution is no
-    // pair's and counts for none.
-    ResolveInto(*start, json, text);
-    start->SetChain(0);
-    start->SetScore(0);
+    std::istringstream none;
+    return RunSearch(field, options, none, out, err);
+}
 
-    PlacementSearch search(*start, options.Pairs, options.Goal);
-    const SearchResult result = search.Run(options.Jobs);
-    if (!result.Met) {
-        if (json) {
-            text += "],\"met\":false}\n";
-        } else {
-            text += "no sequence meets the goal " + options.Goal.Name() + '\n';
-        }
-        out << text;
-        return 1;
-    }
-
-    if (json) text += "],\"met\":true,\"pairs\":[";
-    Board board = *start;
-    int32_t longest = 0;
-    for (size_t i = 0; i < result.Moves.size(); ++i) {
-        const Placement& where = result.Moves[i];
-        const PairKinds& pair = options.Pairs[i];
-        const std::string pivot = std::to_string(pair.Pivot);
-        const std::string other = std::to_string(pair.Other);
-        const std::string column = std::to_string(where.X);
-        const std::string rotation = std::to_string(where.Rotation);
-        if (json) {
-            text += (i == 0 ? "" : ",");
-            text += "{\"pivot\":" + pivot + ",\"other\":" + other + ",\"column\":" + column +
-                    ",\"rotation\":" + rotation + ",\"steps\":[";
-        } else {
-            text += pivot + ' ' + other + " column=" + column + " rotation=" + rotation + '\n';
-        }
-        PutPair(board, where, pair);
-        ResolveInto(board, json, text);
-        longest = std::max(longest, board.Chain());
-        if (json) text += "]}";
-    }
-    const std::string chains = std::to_string(longest);
-    const std::string score = std::to_string(board.Score());
-    if (json) {
-        text += "],\"chains\":" + chains + ",\"score\":" + score + ",\"final\":\"" + CodeOf(board) + "\"}\n";
+int RunSearch(const FieldOptions& field, const SearchOptions& options, std::istream& in, std::ostream& out,
+              std::ostream& err) {
+    OutputBuffer buffered(out);
+    SearchWatch watch(options, err);
+    const int32_t jobs = std::max(options.Jobs, 1);
+    int status = 0;
+    if (!options.Code.empty() && options.Code != "-") {
+        if (options.Format == AnswerFormat::Tsv) buffered.Text() += SearchHeader;
+        std::string errors;
+        status = AnswerPosition(field, options, options.Code, options.Pairs, jobs, watch, buffered.Text(), errors);
+        err << errors;
     } else {
-        text += "total chains=" + chains + " score=" + score + " final=" + CodeOf(board) + '\n';
+        if (options.Format == AnswerFormat::Tsv) buffered.Text() += SearchHeader;
+        LineSource lines(in);
+        // As many lines at once as there are jobs, each searched on one thread; a line alone
+        // has all of them.
+        bool ended = false;
+        while (!ended && SearchWatch::Caught() == 0) {
+            std::vector<std::string> batch;
+            while (batch.size() < static_cast<size_t>(jobs)) {
+                std::string line;
+                DiscardedLine discarded;
+                const LineSource::LineKind kind = lines.NextWhole(line, MaxLineBytes, discarded);
+                if (kind == LineSource::LineKind::None) {
+                    ended = true;
+                    break;
+                }
+                if (kind == LineSource::LineKind::Fed) line = "[";  // too long to be a code and its pairs
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.find_first_not_of(" \t") == std::string::npos) continue;
+                batch.push_back(std::move(line));
+            }
+            std::vector<std::string> answers(batch.size());
+            std::vector<std::string> errors(batch.size());
+            std::vector<int> statuses(batch.size(), 0);
+            const int32_t each = batch.size() == 1 ? jobs : 1;
+            const auto answer = [&](size_t i) {
+                statuses[i] =
+                    AnswerPosition(field, options, batch[i], options.Pairs, each, watch, answers[i], errors[i]);
+            };
+            std::vector<std::thread> threads;
+            for (size_t i = 1; i < batch.size(); ++i) threads.emplace_back(answer, i);
+            if (!batch.empty()) answer(0);
+            for (std::thread& thread : threads) thread.join();
+            for (size_t i = 0; i < batch.size(); ++i) {
+                buffered.Text() += answers[i];
+                err << errors[i];
+                status = Worse(status, statuses[i]);
+            }
+            if (!buffered.WriteIfFull()) break;
+        }
+        if (lines.ReadError() != 0) {
+            err << "morv-cli: cannot read the input\n";
+            status = Worse(status, 1);
+        }
+        if (SearchWatch::Caught() != 0) status = Worse(status, 128 + SearchWatch::Caught());
     }
-    out << text;
-    return 0;
+    if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
+    return status;
 }

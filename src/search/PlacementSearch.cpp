@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <thread>
 
@@ -89,6 +90,10 @@ void PutPair(Board& board, const Placement& where, const PairKinds& pair) {
     board.SetChain(0);
 }
 
+bool SpawnTaken(const Board& board) {
+    return board.KindAt((board.Width() + 1) / 2 - 1, 0) != CellKind::Empty;
+}
+
 struct PlacementSearch::Worker {
     Worker(int32_t width, int32_t height, ShapeTable& shapes) : Reach(width, height, shapes) {}
     ReachCache Reach;
@@ -111,7 +116,53 @@ struct PlacementSearch::TaskPass {
 struct PlacementSearch::Shared {
     // The longest chain of a whole sequence found so far, for the chains goal's cut-off.
     std::atomic<int32_t> BestChain{-1};
+    std::atomic<int32_t> Stop{static_cast<int32_t>(SearchStop::None)};  // a SearchStop
+    std::atomic<uint64_t> Placements{0};  // over all passes, counted in batches
+    std::atomic<size_t> TasksDone{0};
+    std::atomic<size_t> Tasks{0};
+    std::atomic<int32_t> Pass{0};
+    SearchLimits Limits;
+    std::chrono::steady_clock::time_point Deadline;
+
+    bool Stopped() const { return Stop.load(std::memory_order_relaxed) != 0; }
+    void StopFor(SearchStop reason) {
+        int32_t none = 0;
+        Stop.compare_exchange_strong(none, static_cast<int32_t>(reason));
+    }
 };
+
+namespace {
+
+// Placements a thread makes between two looks at the limits.
+constexpr uint64_t CheckInterval = 256;
+
+}  // namespace
+
+void PlacementSearch::RequestStop() {
+    Common->StopFor(SearchStop::Requested);
+}
+
+SearchProgress PlacementSearch::Progress() const {
+    SearchProgress progress;
+    progress.Placements = Common->Placements.load(std::memory_order_relaxed);
+    progress.TasksDone = Common->TasksDone.load(std::memory_order_relaxed);
+    progress.Tasks = Common->Tasks.load(std::memory_order_relaxed);
+    progress.Pass = Common->Pass.load(std::memory_order_relaxed);
+    progress.BestChain = Goal.Goal == SearchGoal::Chains ? Common->BestChain.load(std::memory_order_relaxed) : -1;
+    return progress;
+}
+
+bool PlacementSearch::CountPlacement(SearchStats& stats) {
+    stats.Placements += 1;
+    if (stats.Placements % CheckInterval == 0) {
+        const uint64_t total = Common->Placements.fetch_add(CheckInterval, std::memory_order_relaxed) + CheckInterval;
+        if (Common->Limits.Placements > 0 && total >= Common->Limits.Placements)
+            Common->StopFor(SearchStop::PlacementLimit);
+        if (Common->Limits.Seconds > 0 && std::chrono::steady_clock::now() >= Common->Deadline)
+            Common->StopFor(SearchStop::TimeLimit);
+    }
+    return Common->Stopped();
+}
 
 PlacementSearch::PlacementSearch(const Board& start, std::vector<PairKinds> pairs, SearchGoal goal)
     : Start(start),
@@ -130,6 +181,7 @@ namespace {
 // the cells: negative when a is worse than b.
 int ComparePrimary(const SearchGoal& goal, const SearchOutcome& a, const SearchOutcome& b) {
     if (a.Valid != b.Valid) return a.Valid ? 1 : -1;
+    if (a.Survives != b.Survives) return a.Survives ? 1 : -1;
     if (goal.Goal == SearchGoal::Chains && a.Chain != b.Chain) return a.Chain < b.Chain ? -1 : 1;
     if (a.Score != b.Score) return a.Score < b.Score ? -1 : 1;
     return 0;
@@ -161,6 +213,7 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
     }
     if (depth == End) {
         end.Pieces = PiecesOn(board);
+        end.Survives = !SpawnTaken(board);
         return end;
     }
 
@@ -219,20 +272,28 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
     SearchOutcome best;
     for (size_t i = 0; i < placements.size(); ++i) {
         if (RepeatsEarlier(placements, i, pair)) continue;
+        if (pass == nullptr && Common->Stopped()) {
+            // What was found so far holds only for the placements tried. The walks that hand
+            // out and gather back the threads' positions go on: they must meet the same ones.
+            best.Exact = false;
+            break;
+        }
         Board child = board;
         int32_t chain = 0;
         int64_t points = 0;
         PlaceAndResolve(child, placements[i], pair, chain, points);
-        worker.Stats.Placements += 1;
+        CountPlacement(worker.Stats);
         const int32_t longest = std::max(pathChain, chain);
 
         SearchOutcome candidate;
         if (last) {
+            candidate.Survives = !SpawnTaken(child);
             if (shortest) {
                 candidate.Valid = Goal.Goal == SearchGoal::Clear ? IsClear(child) : chain >= Goal.MinChain;
             } else {
                 candidate.Valid = true;
-                if (Goal.Goal == SearchGoal::Chains) {
+                // Only a sequence that survives bounds the others: any game over ranks below it.
+                if (Goal.Goal == SearchGoal::Chains && candidate.Survives) {
                     int32_t seen = Common->BestChain.load(std::memory_order_relaxed);
                     while (longest > seen && !Common->BestChain.compare_exchange_weak(
                                                  seen, longest, std::memory_order_relaxed)) {
@@ -281,6 +342,9 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     TaskPass pass;
     Evaluate(gatherer, Start, 0, 0, &pass);
     pass.Results.resize(pass.Tasks.size());
+    Common->TasksDone.store(0);
+    Common->Tasks.store(pass.Tasks.size());
+    Common->Pass.store(end);
 
     std::atomic<size_t> next{0};
     std::vector<SearchStats> threadStats(static_cast<size_t>(jobs));
@@ -293,6 +357,7 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
             for (size_t t = next.fetch_add(1); t < pass.Tasks.size(); t = next.fetch_add(1)) {
                 pass.Results[t] =
                     Evaluate(worker, pass.Tasks[t].Position, SplitDepth, pass.Tasks[t].PathChain, nullptr);
+                Common->TasksDone.fetch_add(1, std::memory_order_relaxed);
             }
             threadStats[thread] = worker.Stats;
             threadStats[thread].ReachWalks = worker.Reach.Walks;
@@ -327,18 +392,42 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
 }
 
 SearchResult PlacementSearch::Run(int32_t jobs) {
+    return Run(jobs, SearchLimits{});
+}
+
+SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
     jobs = std::max(jobs, 1);
+    Common->Limits = limits;
+    if (limits.Seconds > 0) {
+        Common->Deadline = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(std::min(limits.Seconds, 1e9)));
+    }
     SearchResult result;
+    if (Goal.Goal == SearchGoal::Clear && IsClear(Start)) {
+        // Met before any pair.
+        result.Met = true;
+        result.GameOver = SpawnTaken(Start);
+        return result;
+    }
     const auto count = static_cast<int32_t>(Pairs.size());
     SearchOutcome outcome;
     if (Goal.WantsShortest()) {
         // Shortest first: a sequence that meets the goal at its last pair and at no
         // earlier one is one of length n when no shorter sequence meets it.
-        for (int32_t n = 1; n <= count && !outcome.Valid; ++n) outcome = RunToDepth(n, jobs, result.Stats);
+        // A sequence that meets it but ends the game is kept only until a longer one meets it
+        // and survives.
+        for (int32_t n = 1; n <= count && !(outcome.Valid && outcome.Survives) && !Common->Stopped(); ++n) {
+            const SearchOutcome found = RunToDepth(n, jobs, result.Stats);
+            if (found.Valid && !outcome.Valid) outcome = found;
+            if (found.Valid && found.Survives) outcome = found;
+        }
     } else {
         outcome = RunToDepth(count, jobs, result.Stats);
     }
+    result.Stopped = static_cast<SearchStop>(Common->Stop.load());
     result.Met = outcome.Valid;
+    result.GameOver = outcome.Valid && !outcome.Survives;
     if (!result.Met) return result;
 
     // The placements themselves, from their indices, along the sequence.

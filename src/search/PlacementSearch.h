@@ -27,17 +27,47 @@ struct SearchStats {
     uint64_t CutOffs = 0;       // positions not searched: they cannot meet or beat the goal
 };
 
+// When a search gives up before it has tried everything; 0 for none.
+struct SearchLimits {
+    double Seconds = 0;         // from the start of Run
+    uint64_t Placements = 0;    // placements made and resolved (about: threads count in batches)
+};
+
+enum class SearchStop : int32_t {
+    None = 0,       // every sequence was tried: the answer is the best
+    TimeLimit,      // SearchLimits::Seconds ran out
+    PlacementLimit, // SearchLimits::Placements were made
+    Requested,      // RequestStop
+};
+
+// What a running search has done so far, for a progress display.
+struct SearchProgress {
+    uint64_t Placements = 0;  // about
+    size_t TasksDone = 0;     // positions after the first pairs handed to the threads ...
+    size_t Tasks = 0;         // ... of this many, in the current pass
+    int32_t Pass = 0;         // shortest-sequence goals: the length tried; else the pair count
+    int32_t BestChain = -1;   // chains goal: the longest chain of a sequence found, -1 none yet
+};
+
 struct SearchResult {
     bool Met = false;  // some sequence meets the goal
+    // The game is over after the last of Moves (the spawn cell taken), which ranks below
+    // every sequence that survives.
+    bool GameOver = false;
     // One per pair placed, in order; fewer than the pairs when the goal asks for the
     // shortest sequence or when the game is over (the spawn cell taken) before the last.
     std::vector<Placement> Moves;
     SearchStats Stats;
+    // Why the search stopped early: then Moves is the best sequence found until then (or
+    // none), not proven best.
+    SearchStop Stopped = SearchStop::None;
 };
 
 // Writes the pair's pieces into the cells the placement rests them in and zeroes the chain,
 // as placing a pair does; the caller resolves the board.
 void PutPair(Board& board, const Placement& where, const PairKinds& pair);
+// The cell a pair is dealt into is taken: the next pair cannot come, the game is over.
+bool SpawnTaken(const Board& board);
 
 class PlacementSearch {
   public:
@@ -50,11 +80,20 @@ class PlacementSearch {
 
     // jobs: threads, 1 or more.
     SearchResult Run(int32_t jobs);
+    SearchResult Run(int32_t jobs, const SearchLimits& limits);
+
+    // From any thread, while Run runs (or before): Run stops soon and answers with the best
+    // sequence it has found.
+    void RequestStop();
+    // From any thread, while Run runs.
+    SearchProgress Progress() const;
 
   private:
     struct Worker;
     struct TaskPass;
 
+    // Counts a placement made; true when the search is to stop.
+    bool CountPlacement(SearchStats& stats);
     SearchOutcome RunToDepth(int32_t end, int32_t jobs, SearchStats& stats);
     SearchOutcome Evaluate(Worker& worker, const Board& board, int32_t depth, int32_t pathChain,
                            TaskPass* pass);

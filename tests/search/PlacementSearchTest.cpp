@@ -17,7 +17,8 @@ using Rows = std::vector<std::string>;
 // What a sequence came to, in the order the goals compare it: Better is the goal's order.
 struct Value {
     bool Met = false;
-    int32_t Length = 0;  // pairs placed
+    bool Survives = false;  // the spawn cell is free after the last pair placed
+    int32_t Length = 0;     // pairs placed
     int32_t Chain = 0;   // the longest chain of one resolution
     int64_t Score = 0;
     int32_t Pieces = 0;  // left at the end
@@ -26,6 +27,7 @@ struct Value {
 bool Better(const SearchGoal& goal, const Value& a, const Value& b) {
     if (a.Met != b.Met) return a.Met;
     if (!a.Met) return false;
+    if (a.Survives != b.Survives) return a.Survives;
     if (goal.WantsShortest() && a.Length != b.Length) return a.Length < b.Length;
     if (goal.Goal == SearchGoal::Chains && a.Chain != b.Chain) return a.Chain > b.Chain;
     if (a.Score != b.Score) return a.Score > b.Score;
@@ -37,6 +39,10 @@ std::unique_ptr<Field> CopyOf(const Field& field) {
     for (int32_t x = 0; x < field.Width; ++x)
         for (int32_t y = -2; y < field.Height; ++y) copy->CellAt(x, y).Kind = field.CellAt(x, y).Kind;
     return copy;
+}
+
+bool SpawnFree(const Field& field) {
+    return field.CellAt((field.Width + 1) / 2 - 1, 0).Kind == CellKind::Empty;
 }
 
 int32_t PiecesOf(const Field& field) {
@@ -91,6 +97,7 @@ void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const st
             if (goals[g].WantsShortest()) continue;
             Value end = path;
             end.Met = true;
+            end.Survives = depth == pairs.size() && SpawnFree(field);
             end.Pieces = PiecesOf(field);
             if (Better(goals[g], end, best[g])) best[g] = end;
         }
@@ -110,6 +117,7 @@ void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const st
             nowMet |= 1u << g;
             Value end = next;
             end.Met = true;
+            end.Survives = SpawnFree(*child);
             end.Pieces = PiecesOf(*child);
             if (Better(goal, end, best[g])) best[g] = end;
         }
@@ -123,11 +131,15 @@ Value Replay(const Field& start, const std::vector<PairKinds>& pairs, const Sear
     Value value;
     value.Met = result.Met;
     std::unique_ptr<Field> field = CopyOf(start);
+    value.Survives = result.Met && !result.GameOver;
     for (size_t i = 0; i < result.Moves.size(); ++i) {
         value.Chain = std::max(value.Chain, PlayThroughField(*field, result.Moves[i], pairs[i], value.Score));
         value.Length += 1;
     }
     value.Pieces = PiecesOf(*field);
+    if (result.Met) {
+        EXPECT_EQ(value.Survives, SpawnFree(*field)) << "GameOver says what the field shows";
+    }
     if (goal.Goal == SearchGoal::Clear && result.Met) {
         EXPECT_TRUE(IsClear(*field));
     }
@@ -180,6 +192,11 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
         std::vector<Value> bests(goals.size());
         Enumerate(*start, pairs, goals, 0, Value{}, 0, bests);
         for (size_t g = 0; g < goals.size(); ++g) {
+            // A start that is clear already meets clear with no pair.
+            if (goals[g].Goal == SearchGoal::Clear && IsClear(*start))
+                bests[g] = Value{true, SpawnFree(*start), 0, 0, 0, PiecesOf(*start)};
+        }
+        for (size_t g = 0; g < goals.size(); ++g) {
             const SearchGoal& goal = goals[g];
             const Value& naive = bests[g];
             SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
@@ -188,6 +205,7 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
             cutOffs[g] += result.Stats.CutOffs;
             const Value found = Replay(*start, pairs, goal, result);
             EXPECT_EQ(found.Met, naive.Met);
+            EXPECT_EQ(found.Survives, naive.Survives);
             if (!naive.Met) {
                 EXPECT_TRUE(result.Moves.empty());
                 continue;

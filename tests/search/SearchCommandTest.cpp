@@ -2,10 +2,12 @@
 // object written, the exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "board/Board.h"
 #include "cli/SearchCommand.h"
 
 namespace {
@@ -27,7 +29,7 @@ Answer Search(const std::string& code, const std::vector<PairKinds>& pairs, cons
     options.Pairs = pairs;
     options.Goal = *SearchGoal::Parse(goal);
     options.Jobs = 2;
-    options.Json = json;
+    options.Format = json ? AnswerFormat::Jsonl : AnswerFormat::Text;
     std::ostringstream out;
     std::ostringstream err;
     Answer run;
@@ -37,23 +39,25 @@ Answer Search(const std::string& code, const std::vector<PairKinds>& pairs, cons
     return run;
 }
 
-TEST(SearchCommand, PrintsEachPairWithItsResolutionThenTheTotal) {
+TEST(SearchCommand, PrintsEachPairWithItsCellsAndKeysThenItsResolutionThenTheTotal) {
     const Answer text = Search(ChainCode, {{4, 5}});
     EXPECT_EQ(text.Status, 0);
     EXPECT_EQ(text.Out,
-              "4 5 column=1 rotation=1\n"
+              "4 5 column=1 rotation=1 pivot=1,9 other=0,7 keys=RotateL,Left,Down\n"
               "erase chain=1 erased=4 points=40\n"
               "fall\n"
               "erase chain=2 erased=4 points=320\n"
               "total chains=2 score=360 final=[Ag]\n");
     const Answer json = Search(ChainCode, {{4, 5}}, "chains", true);
     EXPECT_EQ(json.Status, 0);
-    EXPECT_EQ(
-        json.Out,
-        "{\"goal\":\"chains\",\"start\":[],\"met\":true,\"pairs\":[{\"pivot\":4,\"other\":5,\"column\":1,"
-        "\"rotation\":1,\"steps\":[{\"step\":\"erase\",\"chain\":1,\"erased\":4,\"points\":40},"
-        "{\"step\":\"fall\"},{\"step\":\"erase\",\"chain\":2,\"erased\":4,\"points\":320}]}],"
-        "\"chains\":2,\"score\":360,\"final\":\"[Ag]\"}\n");
+    EXPECT_EQ(json.Out.substr(0, json.Out.find(",\"counts\":")),
+              "{\"input\":\"[AQAAIAAKAAKAAg]\",\"goal\":\"chains\",\"start\":[],\"met\":true,\"proven\":true,"
+              "\"pairs\":[{\"pivot\":4,\"other\":5,\"column\":1,\"rotation\":1,\"pivot_cell\":[1,9],"
+              "\"other_cell\":[0,7],\"keys\":[\"RotateL\",\"Left\",\"Down\"],"
+              "\"steps\":[{\"step\":\"erase\",\"chain\":1,\"erased\":4,\"points\":40},"
+              "{\"step\":\"fall\"},{\"step\":\"erase\",\"chain\":2,\"erased\":4,\"points\":320}]}],"
+              "\"chains\":2,\"score\":360,\"final\":\"[Ag]\"");
+    EXPECT_NE(json.Out.find(",\"counts\":{\"placements\":22,"), std::string::npos) << json.Out;
 }
 
 TEST(SearchCommand, AGoalThatNoSequenceMeetsExitsWithOne) {
@@ -62,19 +66,81 @@ TEST(SearchCommand, AGoalThatNoSequenceMeetsExitsWithOne) {
     EXPECT_EQ(text.Out, "no sequence meets the goal chains=3\n");
     const Answer json = Search(ChainCode, {{6, 6}}, "clear", true);
     EXPECT_EQ(json.Status, 1);
-    EXPECT_EQ(json.Out, "{\"goal\":\"clear\",\"start\":[],\"met\":false}\n");
-    EXPECT_EQ(Search("[", {{4, 5}}).Status, 1);
-    EXPECT_NE(Search("[", {{4, 5}}).Err.find("cannot decode"), std::string::npos);
+    EXPECT_EQ(json.Out.substr(0, json.Out.find(",\"counts\":")),
+              "{\"input\":\"[AQAAIAAKAAKAAg]\",\"goal\":\"clear\",\"start\":[],\"met\":false,\"proven\":true");
+    // A code that does not decode: a message in text, an error object in jsonl, as resolve.
+    const Answer bad = Search("[", {{4, 5}});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Out, "");
+    EXPECT_NE(bad.Err.find("cannot decode"), std::string::npos);
+    const Answer badJson = Search("[\x01zz", {{4, 5}}, "chains", true);
+    EXPECT_EQ(badJson.Status, 1);
+    EXPECT_EQ(badJson.Out, "{\"input\":\"[\\\\x01zz\",\"error\":\"cannot decode\"}\n");
 }
 
-// Play resolves a position before it deals; that resolution is printed first and counts
-// for no pair.
+// Play resolves a position before it deals; that resolution is printed first, its lines
+// labelled, and counts for no pair.
 TEST(SearchCommand, AStartThatIsNotSettledResolvesFirst) {
     const Answer run = Search("[ASAAKAAKAAIAAIAAg]", {{6, 6}});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out.substr(0, run.Out.find("6 6 column=")),
-              "fall\nerase chain=1 erased=4 points=40\nfall\nerase chain=2 erased=4 points=320\n");
+              "start fall\nstart erase chain=1 erased=4 points=40\nstart fall\nstart erase chain=2 erased=4 "
+              "points=320\n");
     EXPECT_NE(run.Out.find("total chains=0 score=0 "), std::string::npos);
+}
+
+// The code of a 6 x 12 board painted by a function of the cell.
+template <class Paint>
+std::string CodeOfBoard(Paint paint) {
+    Board board(6, 12);
+    for (int32_t x = 0; x < 6; ++x)
+        for (int32_t y = -2; y < 12; ++y) board.SetKind(x, y, paint(x, y));
+    std::string code;
+    board.ToCode(code);
+    return "[" + code + "]";
+}
+
+TEST(SearchCommand, AGameOverRanksBelowEverySequenceThatSurvivesAndSaysSo) {
+    // Every sequence scores 0 here; the pair on the spawn column would end the game.
+    const Answer tie = Search("[AIAAQAAYAAIAAQAAYAAIAAQAAYAAIAg]", {{4, 5}, {6, 7}, {4, 5}});
+    EXPECT_EQ(tie.Status, 0);
+    EXPECT_EQ(tie.Out.find("game over"), std::string::npos) << tie.Out;
+    EXPECT_EQ(std::count(tie.Out.begin(), tie.Out.end(), '\n'), 4) << "three pairs and the total";
+
+    // A shaft two rows deep under the spawn cell and walls everywhere else: the first pair
+    // ends the game whatever it does.
+    const std::string shaft =
+        CodeOfBoard([](int32_t x, int32_t y) { return x != 2 ? CellKind::Wall : y >= 2 ? CellKind::Garbage : 0; });
+    const Answer over = Search(shaft, {{4, 5}, {6, 7}});
+    EXPECT_EQ(over.Status, 0);
+    EXPECT_NE(over.Out.find("\ngame over after pair 1\ntotal "), std::string::npos) << over.Out;
+    const Answer json = Search(shaft, {{4, 5}, {6, 7}}, "chains", true);
+    EXPECT_NE(json.Out.find("]}],\"game_over\":1,\"chains\":0,"), std::string::npos) << json.Out;
+    EXPECT_EQ(json.Out.find("game_over", json.Out.find("game_over") + 1), std::string::npos);
+    EXPECT_EQ(Search(ChainCode, {{4, 5}}, "chains", true).Out.find("game_over"), std::string::npos);
+}
+
+TEST(SearchCommand, AStartThatIsAlreadyClearMeetsClearWithNoPair) {
+    const std::string empty = CodeOfBoard([](int32_t, int32_t) { return 0; });
+    const Answer run = Search(empty, {{4, 5}}, "clear");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "total chains=0 score=0 final=" + empty + "\n");
+    // Cleared by its own resolution before the first pair.
+    const Answer resolved =
+        Search(CodeOfBoard([](int32_t x, int32_t y) { return x == 0 && y >= 8 ? CellKind::FirstColour : 0; }),
+               {{4, 5}}, "clear");
+    EXPECT_EQ(resolved.Out, "start erase chain=1 erased=4 points=40\ntotal chains=0 score=0 final=" + empty + "\n");
+}
+
+// Under the ceiling of walls in row 7 the pair slides along row 8 to column 0: the same
+// column and rotation as a drop from above, which cannot get there.
+TEST(SearchCommand, TheCeilingSlideGivesTheCellsAndTheKeysThatGetThere) {
+    const Answer run = Search("[A__8AAAAf_gH_8A__gQ]", {{4, 4}});
+    EXPECT_EQ(run.Status, 0);
+    const std::string line = run.Out.substr(0, run.Out.find('\n'));
+    EXPECT_EQ(line.substr(0, line.find(" keys=")), "4 4 column=0 rotation=0 pivot=0,9 other=0,8") << line;
+    EXPECT_EQ(line.substr(line.size() - 5), ",Down");
+    EXPECT_NE(line.find("Left"), std::string::npos);
 }
 
 TEST(SearchCommand, ReadsThePairsAsKindsOrDealsThemFromASeed) {
