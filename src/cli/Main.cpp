@@ -24,6 +24,7 @@
 #include "cli/OutputBuffer.h"
 #include "cli/ResolveStream.h"
 #include "cli/SearchCommand.h"
+#include "study/ShareText.h"
 
 namespace {
 
@@ -311,8 +312,11 @@ int main(int argc, char** argv) {
             } else if (pairList->count() > 0) {
                 if (!ParsePairList(searchPairs, search.Pairs, error))
                     throw CLI::ValidationError("--pairs", error);
-            } else {
-                throw CLI::ValidationError("search", "needs the pairs: --pairs or --seed with --count");
+            } else if (!search.Code.empty() && search.Code != "-") {
+                const std::optional<ShareText::Shared> shared = ShareText::Parse(search.Code);
+                if (!shared || (shared->Pairs.empty() && !shared->PairsMalformed))
+                    throw CLI::ValidationError(
+                        "search", "needs the pairs: --pairs, --seed with --count, or a share text with next=");
             }
             const std::optional<SearchGoal> goal = SearchGoal::Parse(searchGoal);
             if (!goal) {

@@ -17,6 +17,7 @@
 #include "search/KeyPath.h"
 #include "search/ReachCache.h"
 #include "search/ShapeTable.h"
+#include "study/ShareText.h"
 
 namespace {
 
@@ -191,14 +192,35 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
     const std::optional<std::string_view> code = CodeOfArgument(input);
     const std::optional<CodeGrid> grid = code ? DecodeCode(field, *code, nullptr) : std::nullopt;
     std::optional<Board> start = grid ? Board::FromGrid(*grid, field.Connections) : std::nullopt;
-    if (!start) {
+    // The pairs of the options, else those of the share text.
+    std::vector<PairKinds> textPairs;
+    const std::optional<ShareText::Shared> shared = ShareText::Parse(input);
+    const char* failure = start ? nullptr : "cannot decode";
+    if (start && pairs.empty()) {
+        if (shared && shared->PairsMalformed) {
+            failure = "the pairs after next= are not pairs of the digits 1 to 5";
+        } else if (!shared || shared->Pairs.empty()) {
+            failure = "no pairs: give --pairs, --seed or a share text with next=";
+        } else {
+            for (const ShareText::PairKinds& pair : shared->Pairs) {
+                if (textPairs.size() == static_cast<size_t>(PlacementSearch::MaxPairs)) break;
+                textPairs.push_back({pair.Pivot, pair.Other});
+            }
+        }
+    }
+    const std::vector<PairKinds>& coming = pairs.empty() ? textPairs : pairs;
+    if (failure != nullptr) {
         switch (format) {
-            case AnswerFormat::Text: errors += "morv-cli: cannot decode: " + echo.substr(0, 80) + '\n'; break;
-            case AnswerFormat::Tsv: out += echo + "\t\t\t\t\t\t\t\t\tcannot decode\n"; break;
+            case AnswerFormat::Text:
+                errors += "morv-cli: " + std::string(failure) + ": " + echo.substr(0, 80) + '\n';
+                break;
+            case AnswerFormat::Tsv: out += echo + "\t\t\t\t\t\t\t\t\t" + failure + '\n'; break;
             case AnswerFormat::Jsonl:
                 out += "{\"input\":";
                 AppendJsonString(out, echo);
-                out += ",\"error\":\"cannot decode\"}\n";
+                out += ",\"error\":";
+                AppendJsonString(out, failure);
+                out += "}\n";
                 break;
         }
         return 1;
@@ -211,7 +233,7 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
     start->SetChain(0);
     start->SetScore(0);
 
-    PlacementSearch search(*start, pairs, options.Goal);
+    PlacementSearch search(*start, coming, options.Goal);
     watch.Begin(search);
     const SearchResult result = search.Run(jobs, options.Limits);
     watch.End(search);
@@ -227,7 +249,7 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
     std::string moves;  // tsv: column,rotation of each pair
     for (size_t i = 0; i < result.Moves.size(); ++i) {
         const Placement& where = result.Moves[i];
-        const PairKinds& pair = pairs[i];
+        const PairKinds& pair = coming[i];
         const std::vector<PairKey> keys = reach.KeysTo(board, where);
         const std::string pivot = std::to_string(pair.Pivot);
         const std::string other = std::to_string(pair.Other);
@@ -258,7 +280,19 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
         PutPair(board, where, pair);
         ResolveInto(board, json, "", pairsText);
         longest = std::max(longest, board.Chain());
-        if (json) pairsText += "]}";
+        // What to paste into the window to go on from here: the position and the pairs to come.
+        std::vector<ShareText::PairKinds> later;
+        for (size_t j = i + 1; j < coming.size(); ++j) later.push_back({coming[j].Pivot, coming[j].Other});
+        std::string code;
+        board.ToCode(code);
+        const std::string share = ShareText::Format(code, later);
+        if (json) {
+            pairsText += "],\"share\":";
+            AppendJsonString(pairsText, share);
+            pairsText += '}';
+        } else {
+            pairsText += "share " + share + '\n';
+        }
     }
     const std::string chains = std::to_string(longest);
     const std::string score = std::to_string(board.Score());

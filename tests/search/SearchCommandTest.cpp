@@ -22,6 +22,12 @@ struct Answer {
     std::string Err;
 };
 
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 Answer Search(const std::string& code, const std::vector<PairKinds>& pairs, const char* goal = "chains",
               bool json = false) {
     SearchOptions options;
@@ -47,6 +53,7 @@ TEST(SearchCommand, PrintsEachPairWithItsCellsAndKeysThenItsResolutionThenTheTot
               "erase chain=1 erased=4 points=40\n"
               "fall\n"
               "erase chain=2 erased=4 points=320\n"
+              "share [Ag]\n"
               "total chains=2 score=360 final=[Ag]\n");
     const Answer json = Search(ChainCode, {{4, 5}}, "chains", true);
     EXPECT_EQ(json.Status, 0);
@@ -55,8 +62,8 @@ TEST(SearchCommand, PrintsEachPairWithItsCellsAndKeysThenItsResolutionThenTheTot
               "\"pairs\":[{\"pivot\":4,\"other\":5,\"column\":1,\"rotation\":1,\"pivot_cell\":[1,9],"
               "\"other_cell\":[0,7],\"keys\":[\"RotateL\",\"Left\",\"Down\"],"
               "\"steps\":[{\"step\":\"erase\",\"chain\":1,\"erased\":4,\"points\":40},"
-              "{\"step\":\"fall\"},{\"step\":\"erase\",\"chain\":2,\"erased\":4,\"points\":320}]}],"
-              "\"chains\":2,\"score\":360,\"final\":\"[Ag]\"");
+              "{\"step\":\"fall\"},{\"step\":\"erase\",\"chain\":2,\"erased\":4,\"points\":320}],"
+              "\"share\":\"[Ag]\"}],\"chains\":2,\"score\":360,\"final\":\"[Ag]\"");
     EXPECT_NE(json.Out.find(",\"counts\":{\"placements\":22,"), std::string::npos) << json.Out;
 }
 
@@ -105,7 +112,7 @@ TEST(SearchCommand, AGameOverRanksBelowEverySequenceThatSurvivesAndSaysSo) {
     const Answer tie = Search("[AIAAQAAYAAIAAQAAYAAIAAQAAYAAIAg]", {{4, 5}, {6, 7}, {4, 5}});
     EXPECT_EQ(tie.Status, 0);
     EXPECT_EQ(tie.Out.find("game over"), std::string::npos) << tie.Out;
-    EXPECT_EQ(std::count(tie.Out.begin(), tie.Out.end(), '\n'), 4) << "three pairs and the total";
+    EXPECT_EQ(Count(tie.Out, " column="), 3u) << tie.Out;
 
     // A shaft two rows deep under the spawn cell and walls everywhere else: the first pair
     // ends the game whatever it does.
@@ -115,7 +122,7 @@ TEST(SearchCommand, AGameOverRanksBelowEverySequenceThatSurvivesAndSaysSo) {
     EXPECT_EQ(over.Status, 0);
     EXPECT_NE(over.Out.find("\ngame over after pair 1\ntotal "), std::string::npos) << over.Out;
     const Answer json = Search(shaft, {{4, 5}, {6, 7}}, "chains", true);
-    EXPECT_NE(json.Out.find("]}],\"game_over\":1,\"chains\":0,"), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find("\"}],\"game_over\":1,\"chains\":0,"), std::string::npos) << json.Out;
     EXPECT_EQ(json.Out.find("game_over", json.Out.find("game_over") + 1), std::string::npos);
     EXPECT_EQ(Search(ChainCode, {{4, 5}}, "chains", true).Out.find("game_over"), std::string::npos);
 }
@@ -141,6 +148,93 @@ TEST(SearchCommand, TheCeilingSlideGivesTheCellsAndTheKeysThatGetThere) {
     EXPECT_EQ(line.substr(0, line.find(" keys=")), "4 4 column=0 rotation=0 pivot=0,9 other=0,8") << line;
     EXPECT_EQ(line.substr(line.size() - 5), ",Down");
     EXPECT_NE(line.find("Left"), std::string::npos);
+}
+
+Answer SearchLines(const std::string& input, const SearchOptions& options) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    Answer run;
+    run.Status = RunSearch(FieldOptions{}, options, in, out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+TEST(SearchCommand, ThePairsComeFromTheShareTextAndEachPairSaysWhatToPasteNext) {
+    SearchOptions options;
+    options.Code = "[AQAAIAAKAAKAAg] next=12 33";
+    const Answer run = SearchLines("", options);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("4 5 column=1 rotation=1 "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\nshare [Ag] next=33\n6 6 column="), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("\nshare [AYAAYAg]\ntotal "), std::string::npos) << run.Out;
+    // Pairs given as options win over the text's.
+    options.Pairs = {{6, 6}};
+    EXPECT_EQ(SearchLines("", options).Out.substr(0, 4), "6 6 ");
+}
+
+TEST(SearchCommand, ReadsAPositionFromEachLineAndAnswersEachOnALineOfItsOwn) {
+    SearchOptions options;
+    options.Jobs = 3;
+    options.Format = AnswerFormat::Tsv;
+    const std::string input = "[AQAAIAAKAAKAAg] next=12\n\n[zz\r\n[AQAAIAAKAAKAAg]\n[AQAAIAAKAAKAAg] next=1x\n" +
+                              std::string(10000, '[') + "\n[AQAAIAAKAAKAAg] next=33";
+    const Answer tsv = SearchLines(input, options);
+    EXPECT_EQ(tsv.Status, 1);
+    EXPECT_EQ(tsv.Out,
+              "input\tmet\tchains\tscore\tmoves\tgame_over\tproven\tplacements\tfinal\terror\n"
+              "[AQAAIAAKAAKAAg] next=12\t1\t2\t360\t1,1\t\t1\t22\t[Ag]\t\n"
+              "[zz\t\t\t\t\t\t\t\t\tcannot decode\n"
+              "[AQAAIAAKAAKAAg]\t\t\t\t\t\t\t\t\tno pairs: give --pairs, --seed or a share text with next=\n"
+              "[AQAAIAAKAAKAAg] next=1x\t\t\t\t\t\t\t\t\tthe pairs after next= are not pairs of the digits 1 to 5\n"
+              "[\t\t\t\t\t\t\t\t\tcannot decode\n"
+              "[AQAAIAAKAAKAAg] next=33\t1\t0\t0\t0,2\t\t1\t11\t[AYAAYAAQAAIAAKAAKAAg]\t\n");
+
+    // jsonl: the input echoed (escaped), the same answers one object a line; all jobs for a
+    // line alone.
+    options.Format = AnswerFormat::Jsonl;
+    const Answer json = SearchLines("\x01[AQAAIAAKAAKAAg] next=12\n", options);
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_EQ(json.Out.substr(0, json.Out.find(",\"goal\"")), "{\"input\":\"\\\\x01[AQAAIAAKAAKAAg] next=12\"");
+    EXPECT_EQ(std::count(json.Out.begin(), json.Out.end(), '\n'), 1);
+    EXPECT_EQ(SearchLines("", options).Out, "");
+}
+
+TEST(SearchCommand, ALimitStopsTheSearchWithTheBestSequenceFoundSoFar) {
+    // Eight pairs on an empty field take minutes to search through.
+    SearchOptions options;
+    options.Code = "[Ag]";
+    PairOptions seeded;
+    seeded.Seed = 1;
+    seeded.Count = 8;
+    options.Pairs = DealtPairs(seeded);
+    options.Limits.Placements = 5000;
+    const Answer text = SearchLines("", options);
+    EXPECT_EQ(text.Status, 4);
+    EXPECT_EQ(Count(text.Out, " column="), 8u) << text.Out;
+    EXPECT_NE(text.Out.find("\nnot proven best: stopped by --max-positions; the best sequence found so far\n"
+                            "total chains="),
+              std::string::npos)
+        << text.Out;
+    options.Format = AnswerFormat::Jsonl;
+    const Answer json = SearchLines("", options);
+    EXPECT_EQ(json.Status, 4);
+    EXPECT_NE(json.Out.find("\"met\":true,\"proven\":false,\"stopped\":\"max-positions\",\"pairs\":[{"),
+              std::string::npos)
+        << json.Out;
+    const size_t placements = json.Out.find("\"placements\":");
+    ASSERT_NE(placements, std::string::npos);
+    EXPECT_LT(std::stoull(json.Out.substr(placements + 13)), 5000u + 256u);
+
+    // The pairs of a seed from the third on.
+    seeded.Count = 2;
+    const std::vector<PairKinds> all = DealtPairs(seeded, 1);
+    seeded.Count = 1;
+    const std::vector<PairKinds> second = DealtPairs(seeded, 2);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].Pivot, all[1].Pivot);
+    EXPECT_EQ(second[0].Other, all[1].Other);
 }
 
 TEST(SearchCommand, ReadsThePairsAsKindsOrDealsThemFromASeed) {
