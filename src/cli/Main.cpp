@@ -248,6 +248,8 @@ int main(int argc, char** argv) {
         ->needs(seedOption);
     AddSecondsOption(*searchCommand, "--time-limit", search.Limits.Seconds, 0, 31536000,
                      "stop after this many seconds and answer with the best found (0: none)");
+    AddNumberOption(*searchCommand, "--top", search.Top, 0, 1000,
+                    "also rank this many first placements, each with its best sequence's value (default 0)");
     int32_t searchMaxPositions = 0;
     AddNumberOption(*searchCommand, "--max-positions", searchMaxPositions, 0, 2000000000,
                     "stop after about this many placements tried and answer with the best found (0: none)");

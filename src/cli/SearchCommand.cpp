@@ -234,6 +234,7 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
     start->SetScore(0);
 
     PlacementSearch search(*start, coming, options.Goal);
+    search.SetTop(options.Top);
     watch.Begin(search);
     const SearchResult result = search.Run(jobs, options.Limits);
     watch.End(search);
@@ -294,6 +295,50 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
             pairsText += "share " + share + '\n';
         }
     }
+    // The best first placements, each with the value of the best sequence it starts.
+    std::string topText;
+    const bool chainsGoal = options.Goal.Goal == SearchGoal::Chains;
+    for (size_t t = 0; t < result.Top.size(); ++t) {
+        const FirstChoice& choice = result.Top[t];
+        const Placement& where = choice.Where;
+        const std::vector<PairKey> keys = reach.KeysTo(*start, where);
+        const std::string column = std::to_string(where.X);
+        const std::string rotation = std::to_string(where.Rotation);
+        if (json) {
+            topText += (t == 0 ? "{\"column\":" : ",{\"column\":") + column + ",\"rotation\":" + rotation +
+                       ",\"pivot_cell\":";
+            AppendCell(topText, where.PivotX, where.PivotY, true);
+            topText += ",\"other_cell\":";
+            AppendCell(topText, where.OtherX, where.OtherY, true);
+            topText += ",\"keys\":[";
+            for (size_t k = 0; k < keys.size(); ++k) {
+                topText += (k == 0 ? "\"" : ",\"");
+                topText += KeyName(keys[k]);
+                topText += '"';
+            }
+            topText += std::string("],\"met\":") + (choice.Met ? "true" : "false") +
+                       ",\"game_over\":" + (choice.Met && !choice.Survives ? "true" : "false") +
+                       (chainsGoal ? ",\"chains\":" + std::to_string(choice.Chain) : "") +
+                       ",\"score\":" + std::to_string(choice.Score) +
+                       ",\"pieces\":" + std::to_string(choice.Pieces) + ",\"pairs\":" + std::to_string(choice.Length) +
+                       '}';
+        } else {
+            topText += "top " + std::to_string(t + 1) + " column=" + column + " rotation=" + rotation + " pivot=";
+            AppendCell(topText, where.PivotX, where.PivotY, false);
+            topText += " other=";
+            AppendCell(topText, where.OtherX, where.OtherY, false);
+            topText += " keys=" + KeysText(keys, ',');
+            if (choice.Met) {
+                topText += (chainsGoal ? " chains=" + std::to_string(choice.Chain) : "") +
+                           " score=" + std::to_string(choice.Score) +
+                           " pieces=" + std::to_string(choice.Pieces) + " pairs=" + std::to_string(choice.Length);
+                if (!choice.Survives) topText += " game over";
+            } else {
+                topText += " not met";
+            }
+            topText += '\n';
+        }
+    }
     const std::string chains = std::to_string(longest);
     const std::string score = std::to_string(board.Score());
     const std::string gameOver = std::to_string(result.Moves.size());
@@ -302,6 +347,7 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
     switch (format) {
         case AnswerFormat::Text:
             out += startSteps;
+            out += topText;
             if (!result.Met) {
                 out += "no sequence meets the goal " + options.Goal.Name() + '\n';
             } else {
@@ -326,6 +372,7 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
             out += ",\"goal\":\"" + options.Goal.Name() + "\",\"start\":[" + startSteps +
                    "],\"met\":" + (result.Met ? "true" : "false") + ",\"proven\":" + (proven ? "true" : "false");
             if (!proven) out += std::string(",\"stopped\":\"") + StopName(result.Stopped) + '"';
+            if (options.Top > 0) out += ",\"top\":[" + topText + "]";
             if (result.Met) {
                 out += ",\"pairs\":[" + pairsText + "]";
                 if (result.GameOver) out += ",\"game_over\":" + gameOver;

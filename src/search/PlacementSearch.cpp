@@ -240,7 +240,8 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
         worker.Stats.CutOffs += 1;
         return {};
     }
-    if (Goal.Goal == SearchGoal::Chains && pass == nullptr &&
+    // Ranking the first placements needs the value of each, not only of the best.
+    if (Goal.Goal == SearchGoal::Chains && pass == nullptr && Top <= 1 &&
         std::max<int64_t>(pathChain, chainBound) < Common->BestChain.load(std::memory_order_relaxed)) {
         worker.Stats.CutOffs += 1;
         SearchOutcome cut;
@@ -304,19 +305,24 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
             candidate.Score = points;
             candidate.Length = 1;
             candidate.Moves[0] = static_cast<uint16_t>(i);
-            if (!candidate.Valid || ComparePrimary(Goal, candidate, best) < 0) continue;
+            const bool rootChoice = depth == 0 && RootChoices != nullptr && (pass == nullptr || !pass->Gathering);
+            if (!rootChoice && (!candidate.Valid || ComparePrimary(Goal, candidate, best) < 0)) continue;
             candidate.Pieces = PiecesOn(child);
+            if (rootChoice) RootChoices->push_back({i, candidate});
+            if (!candidate.Valid) continue;
         } else {
             const SearchOutcome sub =
                 Evaluate(worker, child, depth + 1, Goal.Goal == SearchGoal::Chains ? longest : 0, pass);
             best.Exact = best.Exact && sub.Exact;
-            if (!sub.Valid) continue;
             candidate = sub;
             candidate.Score += points;
             candidate.Length = sub.Length + 1;
             std::copy_backward(sub.Moves.begin(), sub.Moves.begin() + sub.Length,
                                candidate.Moves.begin() + candidate.Length);
             candidate.Moves[0] = static_cast<uint16_t>(i);
+            if (depth == 0 && RootChoices != nullptr && (pass == nullptr || !pass->Gathering))
+                RootChoices->push_back({i, candidate});
+            if (!sub.Valid) continue;
         }
         if (Better(Goal, candidate, best)) {
             const bool exact = best.Exact;
@@ -342,6 +348,8 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     TaskPass pass;
     Evaluate(gatherer, Start, 0, 0, &pass);
     pass.Results.resize(pass.Tasks.size());
+    // With the first pair walked by a thread, the choices come from it.
+    if (RootChoices != nullptr) RootChoices->clear();
     Common->TasksDone.store(0);
     Common->Tasks.store(pass.Tasks.size());
     Common->Pass.store(end);
@@ -386,6 +394,7 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     }
     pass.Gathering = false;
     Worker combiner(Start.Width(), Start.Height(), *Shapes);
+    if (RootChoices != nullptr && SplitDepth > 0) RootChoices->clear();
     const SearchOutcome outcome = Evaluate(combiner, Start, 0, 0, &pass);
     Table.reset();
     return outcome;
@@ -393,6 +402,10 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
 
 SearchResult PlacementSearch::Run(int32_t jobs) {
     return Run(jobs, SearchLimits{});
+}
+
+void PlacementSearch::SetTop(int32_t count) {
+    Top = std::max(count, 0);
 }
 
 SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
@@ -411,7 +424,10 @@ SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
         return result;
     }
     const auto count = static_cast<int32_t>(Pairs.size());
+    std::vector<RootChoice> choices;
+    if (Top > 0) RootChoices = &choices;
     SearchOutcome outcome;
+    std::vector<RootChoice> outcomeChoices;
     if (Goal.WantsShortest()) {
         // Shortest first: a sequence that meets the goal at its last pair and at no
         // earlier one is one of length n when no shorter sequence meets it.
@@ -419,11 +435,33 @@ SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
         // and survives.
         for (int32_t n = 1; n <= count && !(outcome.Valid && outcome.Survives) && !Common->Stopped(); ++n) {
             const SearchOutcome found = RunToDepth(n, jobs, result.Stats);
-            if (found.Valid && !outcome.Valid) outcome = found;
-            if (found.Valid && found.Survives) outcome = found;
+            if ((found.Valid && !outcome.Valid) || (found.Valid && found.Survives)) {
+                outcome = found;
+                outcomeChoices = choices;
+            }
         }
     } else {
         outcome = RunToDepth(count, jobs, result.Stats);
+        outcomeChoices = choices;
+    }
+    RootChoices = nullptr;
+    if (Top > 0) {
+        std::stable_sort(outcomeChoices.begin(), outcomeChoices.end(),
+                         [this](const RootChoice& a, const RootChoice& b) { return Better(Goal, a.Value, b.Value); });
+        if (outcomeChoices.size() > static_cast<size_t>(Top)) outcomeChoices.resize(static_cast<size_t>(Top));
+        ReachCache reach(Start.Width(), Start.Height(), *Shapes);
+        const std::vector<Placement> first = reach.PlacementsOn(Start);
+        for (const RootChoice& choice : outcomeChoices) {
+            FirstChoice top;
+            top.Where = first[choice.Index];
+            top.Met = choice.Value.Valid;
+            top.Survives = choice.Value.Survives;
+            top.Chain = choice.Value.Chain;
+            top.Score = choice.Value.Score;
+            top.Pieces = choice.Value.Pieces;
+            top.Length = choice.Value.Length;
+            result.Top.push_back(top);
+        }
     }
     result.Stopped = static_cast<SearchStop>(Common->Stop.load());
     result.Met = outcome.Valid;

@@ -49,6 +49,17 @@ struct SearchProgress {
     int32_t BestChain = -1;   // chains goal: the longest chain of a sequence found, -1 none yet
 };
 
+// One of the first placements ranked by what the best sequence that starts with it comes to.
+struct FirstChoice {
+    Placement Where;
+    bool Met = false;       // some sequence that starts so meets the goal
+    bool Survives = false;  // ... and the game goes on after it
+    int32_t Chain = 0;      // chains goal: the longest chain of one resolution
+    int64_t Score = 0;
+    int32_t Pieces = 0;     // left at the end
+    int32_t Length = 0;     // pairs placed
+};
+
 struct SearchResult {
     bool Met = false;  // some sequence meets the goal
     // The game is over after the last of Moves (the spawn cell taken), which ranks below
@@ -61,6 +72,10 @@ struct SearchResult {
     // Why the search stopped early: then Moves is the best sequence found until then (or
     // none), not proven best.
     SearchStop Stopped = SearchStop::None;
+    // With SetTop: the best first placements, best first (ties in the order of PairReach).
+    // For the shortest-sequence goals a placement counts as met only when a sequence as short
+    // as the answer's meets the goal from it.
+    std::vector<FirstChoice> Top;
 };
 
 // Writes the pair's pieces into the cells the placement rests them in and zeroes the chain,
@@ -82,6 +97,10 @@ class PlacementSearch {
     SearchResult Run(int32_t jobs);
     SearchResult Run(int32_t jobs, const SearchLimits& limits);
 
+    // Rank this many first placements (0, the default: none). It costs the cut-off of the
+    // chains goal, since each first placement then needs its own value.
+    void SetTop(int32_t count);
+
     // From any thread, while Run runs (or before): Run stops soon and answers with the best
     // sequence it has found.
     void RequestStop();
@@ -91,6 +110,10 @@ class PlacementSearch {
   private:
     struct Worker;
     struct TaskPass;
+    struct RootChoice {
+        size_t Index = 0;  // in the first pair's placements
+        SearchOutcome Value;
+    };
 
     // Counts a placement made; true when the search is to stop.
     bool CountPlacement(SearchStats& stats);
@@ -107,4 +130,6 @@ class PlacementSearch {
     std::unique_ptr<ShapeTable> Shapes;  // kept over the runs of the shortest-sequence goals
     struct Shared;
     std::unique_ptr<Shared> Common;
+    int32_t Top = 0;
+    std::vector<RootChoice>* RootChoices = nullptr;  // while Run ranks the first placements
 };

@@ -228,6 +228,66 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
     }
 }
 
+TEST(PlacementSearch, RanksTheFirstPlacementsByTheBestSequenceEachStarts) {
+    std::mt19937 random(7);
+    const std::vector<SearchGoal> goals = {*SearchGoal::Parse("chains"), *SearchGoal::Parse("score")};
+    for (int round = 0; round < 12; ++round) {
+        const std::unique_ptr<Field> start = RandomPosition(random, 4, 3 + round % 3, 2 + round % 2);
+        std::vector<PairKinds> pairs(static_cast<size_t>(2 + round % 2));
+        for (PairKinds& pair : pairs) {
+            pair.Pivot = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
+            pair.Other = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
+        }
+        for (const SearchGoal& goal : goals) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
+            PlacementSearch search(BoardOf(*start), pairs, goal);
+            search.SetTop(1000);
+            const SearchResult result = search.Run(1 + round % 3);
+            // Every first placement, each worth what enumerating the sequences after it gives.
+            std::unique_ptr<Field> scratch = CopyOf(*start);
+            PairReach reach;
+            const std::vector<Placement> first = reach.Find(*scratch);
+            size_t distinct = 0;
+            for (size_t i = 0; i < first.size(); ++i) {
+                const Placement& p = first[i];
+                const bool repeat = pairs[0].Pivot == pairs[0].Other &&
+                                    std::any_of(first.begin(), first.begin() + static_cast<long>(i), [&](const Placement& q) {
+                                        return q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX &&
+                                               q.OtherY == p.PivotY;
+                                    });
+                distinct += repeat ? 0 : 1;
+            }
+            ASSERT_EQ(result.Top.size(), distinct);
+            for (size_t t = 0; t < result.Top.size(); ++t) {
+                const FirstChoice& choice = result.Top[t];
+                std::unique_ptr<Field> child = CopyOf(*start);
+                Value path;
+                path.Chain = PlayThroughField(*child, choice.Where, pairs[0], path.Score);
+                path.Length = 1;
+                const std::vector<PairKinds> rest(pairs.begin() + 1, pairs.end());
+                std::vector<Value> best(1);
+                Enumerate(*child, rest, {goal}, 0, path, 0, best);
+                EXPECT_EQ(choice.Met, best[0].Met);
+                EXPECT_EQ(choice.Survives, best[0].Survives);
+                if (goal.Goal == SearchGoal::Chains) {
+                    EXPECT_EQ(choice.Chain, best[0].Chain);
+                }
+                EXPECT_EQ(choice.Score, best[0].Score);
+                EXPECT_EQ(choice.Pieces, best[0].Pieces);
+                if (t > 0) {
+                    const FirstChoice& before = result.Top[t - 1];
+                    const Value a{before.Met, before.Survives, before.Length, before.Chain, before.Score, before.Pieces};
+                    const Value b{choice.Met, choice.Survives, choice.Length, choice.Chain, choice.Score, choice.Pieces};
+                    EXPECT_FALSE(Better(goal, b, a)) << "ranked best first";
+                }
+            }
+            if (!result.Top.empty() && !result.Moves.empty()) {
+                EXPECT_EQ(result.Top[0].Score, Replay(*start, pairs, goal, result).Score);
+            }
+        }
+    }
+}
+
 // A field painted from a picture (its last row on the floor), as a search starts on it.
 std::unique_ptr<Field> Puzzle(int32_t width, const Rows& rows) {
     auto field = std::make_unique<Field>(width, 12, true, 1, 4, 4, 0);

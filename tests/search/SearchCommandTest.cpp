@@ -174,6 +174,26 @@ TEST(SearchCommand, ThePairsComeFromTheShareTextAndEachPairSaysWhatToPasteNext) 
     EXPECT_EQ(SearchLines("", options).Out.substr(0, 4), "6 6 ");
 }
 
+TEST(SearchCommand, TopRanksTheFirstPlacementsBeforeTheAnswer) {
+    SearchOptions options;
+    options.Code = ChainCode;
+    options.Pairs = {{4, 5}, {6, 6}};
+    options.Top = 2;
+    const Answer run = SearchLines("", options);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out.substr(0, run.Out.find("4 5 column=")),
+              "top 1 column=1 rotation=1 pivot=1,9 other=0,7 keys=RotateL,Left,Down chains=2 score=360 pieces=2 "
+              "pairs=2\n"
+              "top 2 column=1 rotation=0 pivot=1,9 other=1,8 keys=Left,Down chains=2 score=360 pieces=2 pairs=2\n");
+    options.Format = AnswerFormat::Jsonl;
+    const std::string json = SearchLines("", options).Out;
+    EXPECT_NE(json.find(",\"top\":[{\"column\":1,\"rotation\":1,\"pivot_cell\":[1,9],\"other_cell\":[0,7],"
+                        "\"keys\":[\"RotateL\",\"Left\",\"Down\"],\"met\":true,\"game_over\":false,\"chains\":2,"
+                        "\"score\":360,\"pieces\":2,\"pairs\":2},{"),
+              std::string::npos)
+        << json;
+}
+
 TEST(SearchCommand, ReadsAPositionFromEachLineAndAnswersEachOnALineOfItsOwn) {
     SearchOptions options;
     options.Jobs = 3;
