@@ -24,6 +24,7 @@
 #include "cli/OutputBuffer.h"
 #include "cli/ResolveStream.h"
 #include "cli/SearchCommand.h"
+#include "search/BeamSearch.h"
 #include "study/ShareText.h"
 
 namespace {
@@ -237,9 +238,14 @@ int main(int argc, char** argv) {
     searchCommand
         ->add_option("--order", searchSeed.Order, "with --seed: colour of each colour slot, digits 0 to 4")
         ->needs(seedOption);
+    // Its range is known once --beam is: read after the parse.
+    std::string searchCountText;
     CLI::Option* countOption =
-        AddNumberOption(*searchCommand, "--count", searchSeed.Count, 1, PlacementSearch::MaxPairs,
-                        "with --seed: how many pairs, 1 to " + std::to_string(PlacementSearch::MaxPairs))
+        searchCommand
+            ->add_option("--count", searchCountText,
+                         "with --seed: how many pairs, 1 to " + std::to_string(PlacementSearch::MaxPairs) + " (" +
+                             std::to_string(BeamSearch::MaxPairs) + " with --beam)")
+            ->type_name("INT")
             ->needs(seedOption);
     seedOption->needs(countOption);
     int32_t searchFrom = 1;
@@ -248,12 +254,14 @@ int main(int argc, char** argv) {
         ->needs(seedOption);
     AddSecondsOption(*searchCommand, "--time-limit", search.Limits.Seconds, 0, 31536000,
                      "stop after this many seconds and answer with the best found (0: none)");
+    AddNumberOption(*searchCommand, "--beam", search.Beam, 1, 100000,
+                    "build chains over long sequences: a beam search keeping this many positions a pair");
     AddNumberOption(*searchCommand, "--top", search.Top, 0, 1000,
                     "also rank this many first placements, each with its best sequence's value (default 0)");
     int32_t searchMaxPositions = 0;
     AddNumberOption(*searchCommand, "--max-positions", searchMaxPositions, 0, 2000000000,
                     "stop after about this many placements tried and answer with the best found (0: none)");
-    searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear or chains=N")
+    searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear, chains=N or fire")
         ->capture_default_str();
     AddNumberOption(*searchCommand, "--jobs", search.Jobs, 1, 1024,
                     "threads, 1 to 1024 (default: all cores)");
@@ -310,9 +318,15 @@ int main(int argc, char** argv) {
                         "--seed", "must be a whole number from 0 to 4294967295: " + searchSeedText);
                 }
                 if (!CheckOrder(searchSeed, error)) throw CLI::ValidationError("--order", error);
+                const int32_t most = search.Beam > 0 ? BeamSearch::MaxPairs : PlacementSearch::MaxPairs;
+                int64_t count = 0;
+                if (!ParseWholeNumber(searchCountText, 1, most, count))
+                    throw CLI::ValidationError(RangeMessage("--count", 1, most));
+                searchSeed.Count = static_cast<int32_t>(count);
                 search.Pairs = DealtPairs(searchSeed, searchFrom);
             } else if (pairList->count() > 0) {
-                if (!ParsePairList(searchPairs, search.Pairs, error))
+                if (!ParsePairList(searchPairs, search.Pairs, error,
+                                   search.Beam > 0 ? BeamSearch::MaxPairs : PlacementSearch::MaxPairs))
                     throw CLI::ValidationError("--pairs", error);
             } else if (!search.Code.empty() && search.Code != "-") {
                 const std::optional<ShareText::Shared> shared = ShareText::Parse(search.Code);
@@ -323,7 +337,7 @@ int main(int argc, char** argv) {
             const std::optional<SearchGoal> goal = SearchGoal::Parse(searchGoal);
             if (!goal) {
                 throw CLI::ValidationError(
-                    "--goal", "takes chains, score, clear or chains=N (N 1 to 100000): " + searchGoal);
+                    "--goal", "takes chains, score, clear, chains=N (N 1 to 100000) or fire: " + searchGoal);
             }
             search.Goal = *goal;
             search.Format = searchFormat == "tsv"     ? AnswerFormat::Tsv

@@ -14,6 +14,7 @@
 #include "cli/EchoText.h"
 #include "cli/LineSource.h"
 #include "cli/OutputBuffer.h"
+#include "search/BeamSearch.h"
 #include "search/KeyPath.h"
 #include "search/ReachCache.h"
 #include "search/ShapeTable.h"
@@ -62,12 +63,12 @@ class SearchWatch {
         }
     }
 
-    void Begin(PlacementSearch& search) {
+    void Begin(StoppableSearch& search) {
         const std::lock_guard<std::mutex> hold(Lock);
         if (CaughtSignal != 0) search.RequestStop();
         Running.push_back(&search);
     }
-    void End(PlacementSearch& search) {
+    void End(StoppableSearch& search) {
         const std::lock_guard<std::mutex> hold(Lock);
         Running.erase(std::remove(Running.begin(), Running.end(), &search), Running.end());
         ++LinesDone;
@@ -86,7 +87,7 @@ class SearchWatch {
         while (!Quit) {
             Wake.wait_for(hold, std::chrono::milliseconds(20));
             if (CaughtSignal != 0) {
-                for (PlacementSearch* search : Running) search->RequestStop();
+                for (StoppableSearch* search : Running) search->RequestStop();
             }
             const Clock::time_point now = Clock::now();
             if (!Options.Progress || Running.empty() || now - lastShown < std::chrono::milliseconds(250)) continue;
@@ -124,7 +125,7 @@ class SearchWatch {
     std::condition_variable Wake;
     bool Quit = false;
     bool Shown = false;
-    std::vector<PlacementSearch*> Running;
+    std::vector<StoppableSearch*> Running;
     size_t LinesDone = 0;
 };
 
@@ -203,7 +204,9 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
             failure = "no pairs: give --pairs, --seed or a share text with next=";
         } else {
             for (const ShareText::PairKinds& pair : shared->Pairs) {
-                if (textPairs.size() == static_cast<size_t>(PlacementSearch::MaxPairs)) break;
+                if (textPairs.size() == static_cast<size_t>(options.Beam > 0 ? BeamSearch::MaxPairs
+                                                                             : PlacementSearch::MaxPairs))
+                    break;
                 textPairs.push_back({pair.Pivot, pair.Other});
             }
         }
@@ -233,12 +236,20 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
     start->SetChain(0);
     start->SetScore(0);
 
-    PlacementSearch search(*start, coming, options.Goal);
-    search.SetTop(options.Top);
-    watch.Begin(search);
-    const SearchResult result = search.Run(jobs, options.Limits);
-    watch.End(search);
-    const bool proven = result.Stopped == SearchStop::None;
+    SearchResult result;
+    if (options.Beam > 0) {
+        BeamSearch search(*start, coming, options.Goal, options.Beam);
+        watch.Begin(search);
+        result = search.Run(jobs, options.Limits);
+        watch.End(search);
+    } else {
+        PlacementSearch search(*start, coming, options.Goal);
+        search.SetTop(options.Top);
+        watch.Begin(search);
+        result = search.Run(jobs, options.Limits);
+        watch.End(search);
+    }
+    const bool proven = result.Stopped == SearchStop::None && result.Exhaustive;
     const int stopStatus = StopStatus(result.Stopped);
 
     // The sequence played again, with where each pair goes and how.
@@ -354,10 +365,12 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
                 out += pairsText;
                 if (result.GameOver) out += "game over after pair " + gameOver + '\n';
             }
-            if (!proven) {
+            if (result.Stopped != SearchStop::None) {
                 out += std::string("not proven best: stopped by ") +
                        (result.Stopped == SearchStop::Requested ? "a signal" : "--" + std::string(StopName(result.Stopped))) +
                        (result.Met ? "; the best sequence found so far\n" : "\n");
+            } else if (!result.Exhaustive) {
+                out += "not proven best: a beam of " + std::to_string(options.Beam) + '\n';
             }
             if (result.Met) out += "total chains=" + chains + " score=" + score + " final=" + CodeOf(board) + '\n';
             break;
@@ -371,7 +384,9 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
             AppendJsonString(out, echo);
             out += ",\"goal\":\"" + options.Goal.Name() + "\",\"start\":[" + startSteps +
                    "],\"met\":" + (result.Met ? "true" : "false") + ",\"proven\":" + (proven ? "true" : "false");
-            if (!proven) out += std::string(",\"stopped\":\"") + StopName(result.Stopped) + '"';
+            if (result.Stopped != SearchStop::None)
+                out += std::string(",\"stopped\":\"") + StopName(result.Stopped) + '"';
+            if (options.Beam > 0) out += ",\"beam\":" + std::to_string(options.Beam);
             if (options.Top > 0) out += ",\"top\":[" + topText + "]";
             if (result.Met) {
                 out += ",\"pairs\":[" + pairsText + "]";
@@ -403,7 +418,7 @@ struct DiscardedLine {
 
 }  // namespace
 
-bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::string& error) {
+bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::string& error, int32_t maxPairs) {
     pairs.clear();
     size_t start = 0;
     for (;;) {
@@ -425,8 +440,8 @@ bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::st
             return false;
         }
         pairs.push_back({kinds[0], kinds[1]});
-        if (pairs.size() > static_cast<size_t>(PlacementSearch::MaxPairs)) {
-            error = "takes at most " + std::to_string(PlacementSearch::MaxPairs) + " pairs";
+        if (pairs.size() > static_cast<size_t>(maxPairs)) {
+            error = "takes at most " + std::to_string(maxPairs) + " pairs";
             return false;
         }
         if (comma == std::string_view::npos) return true;

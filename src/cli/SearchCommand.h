@@ -20,6 +20,7 @@ struct SearchOptions {
     AnswerFormat Format = AnswerFormat::Text;
     SearchLimits Limits;  // for each position
     int32_t Top = 0;      // 1 or more: the best first placements, each with its value
+    int32_t Beam = 0;     // 1 or more: the beam search of this width instead of every sequence
     // SIGINT and SIGTERM stop the search, which then answers with what it has (set by the
     // program, not by tests, which must keep the runner's own handling).
     bool CatchSignals = false;
@@ -27,8 +28,9 @@ struct SearchOptions {
 };
 
 // "PIVOT OTHER, PIVOT OTHER, ...": kinds 4 to 8, the pairs separated by commas, at most
-// PlacementSearch::MaxPairs of them. False with a message when the text is no such list.
-bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::string& error);
+// maxPairs of them. False with a message when the text is no such list.
+bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::string& error,
+                   int32_t maxPairs = PlacementSearch::MaxPairs);
 // The first options.Count pairs that the pair source of these options deals, from the
 // first-th on (counting from 1).
 std::vector<PairKinds> DealtPairs(const PairOptions& options, int32_t first = 1);

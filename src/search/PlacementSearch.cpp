@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "search/ReachCache.h"
+#include "search/SearchRules.h"
 
 namespace {
 
@@ -42,57 +43,7 @@ void Describe(const Board& board, std::string* cells, Census& census) {
     if (cells != nullptr && half) cells->push_back(static_cast<char>(pending));
 }
 
-// Colour pieces, garbage and stones: what is left on the field.
-int32_t PiecesOn(const Board& board) {
-    int32_t pieces = 0;
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) {
-            const int32_t kind = board.KindAt(x, y);
-            pieces += kind != CellKind::Empty && kind != CellKind::Wall ? 1 : 0;
-        }
-    }
-    return pieces;
-}
-
-bool IsClear(const Board& board) {
-    Census census;
-    Describe(board, nullptr, census);
-    return !census.HasGarbage &&
-           std::all_of(census.Colours.begin(), census.Colours.end(), [](int32_t n) { return n == 0; });
-}
-
-// Places the pair and resolves the position; returns the chain reached and the points.
-void PlaceAndResolve(Board& board, const Placement& where, const PairKinds& pair, int32_t& chain,
-                     int64_t& points) {
-    PutPair(board, where, pair);
-    points = 0;
-    board.Resolve([&points](const BoardStep& step) { points += step.Points; });
-    chain = board.Chain();
-}
-
-// A pair of one colour lands the same way with its pieces exchanged.
-bool RepeatsEarlier(const std::vector<Placement>& placements, size_t i, const PairKinds& pair) {
-    if (pair.Pivot != pair.Other) return false;
-    const Placement& p = placements[i];
-    for (size_t j = 0; j < i; ++j) {
-        const Placement& q = placements[j];
-        if (q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX && q.OtherY == p.PivotY)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-void PutPair(Board& board, const Placement& where, const PairKinds& pair) {
-    board.SetKind(where.PivotX, where.PivotY, pair.Pivot);
-    board.SetKind(where.OtherX, where.OtherY, pair.Other);
-    board.SetChain(0);
-}
-
-bool SpawnTaken(const Board& board) {
-    return board.KindAt((board.Width() + 1) / 2 - 1, 0) != CellKind::Empty;
-}
 
 struct PlacementSearch::Worker {
     Worker(int32_t width, int32_t height, ShapeTable& shapes) : Reach(width, height, shapes) {}
@@ -171,6 +122,10 @@ PlacementSearch::PlacementSearch(const Board& start, std::vector<PairKinds> pair
       Shapes(std::make_unique<ShapeTable>()),
       Common(std::make_unique<Shared>()) {
     if (Pairs.size() > static_cast<size_t>(MaxPairs)) Pairs.resize(static_cast<size_t>(MaxPairs));
+    if (Goal.Goal == SearchGoal::Fire) {
+        CutAtFire = true;
+        Goal.Goal = SearchGoal::Chains;
+    }
 }
 
 PlacementSearch::~PlacementSearch() = default;
@@ -478,6 +433,12 @@ SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
         int32_t chain = 0;
         int64_t points = 0;
         PlaceAndResolve(board, where, Pairs[static_cast<size_t>(d)], chain, points);
+    }
+    if (CutAtFire) {
+        const size_t before = result.Moves.size();
+        result.Moves = FireCut(Start, Pairs, result.Moves);
+        // The pair after the fire was dealt, so the game went on after it.
+        if (result.Moves.size() < before) result.GameOver = false;
     }
     return result;
 }

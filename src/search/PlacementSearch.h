@@ -11,13 +11,10 @@
 #include "board/Board.h"
 #include "search/PairReach.h"
 #include "search/SearchGoal.h"
+#include "search/SearchRules.h"
 #include "search/ShapeTable.h"
 #include "search/TranspositionTable.h"
 
-struct PairKinds {
-    int32_t Pivot = 0;  // kinds 4..8
-    int32_t Other = 0;
-};
 
 struct SearchStats {
     uint64_t Placements = 0;    // placements made and resolved
@@ -76,22 +73,29 @@ struct SearchResult {
     // For the shortest-sequence goals a placement counts as met only when a sequence as short
     // as the answer's meets the goal from it.
     std::vector<FirstChoice> Top;
+    // Every sequence was tried (unless Stopped): false for the beam search.
+    bool Exhaustive = true;
 };
 
-// Writes the pair's pieces into the cells the placement rests them in and zeroes the chain,
-// as placing a pair does; the caller resolves the board.
-void PutPair(Board& board, const Placement& where, const PairKinds& pair);
-// The cell a pair is dealt into is taken: the next pair cannot come, the game is over.
-bool SpawnTaken(const Board& board);
 
-class PlacementSearch {
+// What a running search offers other threads: a way to stop it, and how far it has come.
+class StoppableSearch {
+  public:
+    virtual ~StoppableSearch() = default;
+    // From any thread, while the search runs (or before): it stops soon and answers with the
+    // best sequence it has found.
+    virtual void RequestStop() = 0;
+    virtual SearchProgress Progress() const = 0;
+};
+
+class PlacementSearch : public StoppableSearch {
   public:
     static constexpr int32_t MaxPairs = SearchOutcome::MaxPairs;
 
     // start: the position before the first pair, as a settled board (play resolves a
     // position before it deals). At most MaxPairs pairs, kinds 4..8.
     PlacementSearch(const Board& start, std::vector<PairKinds> pairs, SearchGoal goal);
-    ~PlacementSearch();
+    ~PlacementSearch() override;
 
     // jobs: threads, 1 or more.
     SearchResult Run(int32_t jobs);
@@ -101,11 +105,8 @@ class PlacementSearch {
     // chains goal, since each first placement then needs its own value.
     void SetTop(int32_t count);
 
-    // From any thread, while Run runs (or before): Run stops soon and answers with the best
-    // sequence it has found.
-    void RequestStop();
-    // From any thread, while Run runs.
-    SearchProgress Progress() const;
+    void RequestStop() override;
+    SearchProgress Progress() const override;
 
   private:
     struct Worker;
@@ -131,5 +132,6 @@ class PlacementSearch {
     struct Shared;
     std::unique_ptr<Shared> Common;
     int32_t Top = 0;
+    bool CutAtFire = false;  // the fire goal: searched as chains, the answer cut after the fire
     std::vector<RootChoice>* RootChoices = nullptr;  // while Run ranks the first placements
 };

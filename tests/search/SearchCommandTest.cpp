@@ -221,14 +221,20 @@ TEST(SearchCommand, ReadsAPositionFromEachLineAndAnswersEachOnALineOfItsOwn) {
     EXPECT_EQ(SearchLines("", options).Out, "");
 }
 
-TEST(SearchCommand, ALimitStopsTheSearchWithTheBestSequenceFoundSoFar) {
-    // Eight pairs on an empty field take minutes to search through.
+// The first pairs of seed 1 on an empty 6 x 12 field.
+SearchOptions OnEmptyField(int32_t pairs) {
     SearchOptions options;
     options.Code = "[Ag]";
     PairOptions seeded;
     seeded.Seed = 1;
-    seeded.Count = 8;
+    seeded.Count = pairs;
     options.Pairs = DealtPairs(seeded);
+    return options;
+}
+
+TEST(SearchCommand, ALimitStopsTheSearchWithTheBestSequenceFoundSoFar) {
+    // Eight pairs on an empty field take minutes to search through.
+    SearchOptions options = OnEmptyField(8);
     options.Limits.Placements = 5000;
     const Answer text = SearchLines("", options);
     EXPECT_EQ(text.Status, 4);
@@ -247,7 +253,9 @@ TEST(SearchCommand, ALimitStopsTheSearchWithTheBestSequenceFoundSoFar) {
     ASSERT_NE(placements, std::string::npos);
     EXPECT_LT(std::stoull(json.Out.substr(placements + 13)), 5000u + 256u);
 
-    // The pairs of a seed from the third on.
+    // The pairs of a seed from the second on.
+    PairOptions seeded;
+    seeded.Seed = 1;
     seeded.Count = 2;
     const std::vector<PairKinds> all = DealtPairs(seeded, 1);
     seeded.Count = 1;
@@ -255,6 +263,23 @@ TEST(SearchCommand, ALimitStopsTheSearchWithTheBestSequenceFoundSoFar) {
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].Pivot, all[1].Pivot);
     EXPECT_EQ(second[0].Other, all[1].Other);
+}
+
+TEST(SearchCommand, TheBeamPlaysLongSequencesAndSaysItsAnswerIsNotProven) {
+    SearchOptions options = OnEmptyField(20);
+    options.Beam = 20;
+    options.Jobs = 2;
+    const Answer text = SearchLines("", options);
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_EQ(Count(text.Out, " column="), 20u);
+    EXPECT_NE(text.Out.find("\nnot proven best: a beam of 20\ntotal chains="), std::string::npos) << text.Out;
+    options.Format = AnswerFormat::Jsonl;
+    options.Goal = *SearchGoal::Parse("fire");
+    const Answer json = SearchLines("", options);
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_NE(json.Out.find("\"goal\":\"fire\",\"start\":[],\"met\":true,\"proven\":false,\"beam\":20,"),
+              std::string::npos)
+        << json.Out;
 }
 
 TEST(SearchCommand, ReadsThePairsAsKindsOrDealsThemFromASeed) {
@@ -287,13 +312,15 @@ TEST(SearchCommand, ReadsThePairsAsKindsOrDealsThemFromASeed) {
     }
 }
 
-TEST(SearchGoal, ReadsTheFourGoals) {
+TEST(SearchGoal, ReadsTheGoals) {
     EXPECT_EQ(SearchGoal::Parse("chains")->Goal, SearchGoal::Chains);
     EXPECT_EQ(SearchGoal::Parse("score")->Goal, SearchGoal::Score);
     EXPECT_EQ(SearchGoal::Parse("clear")->Goal, SearchGoal::Clear);
     EXPECT_EQ(SearchGoal::Parse("chains=12")->MinChain, 12);
+    EXPECT_EQ(SearchGoal::Parse("fire")->Goal, SearchGoal::Fire);
+    EXPECT_EQ(SearchGoal::Parse("fire")->Name(), "fire");
     for (const char* bad :
-         {"", "chain", "chains=", "chains=0", "chains=-1", "chains=1x", "chains=1000000", "Score"}) {
+         {"", "chain", "chains=", "chains=0", "chains=-1", "chains=1x", "chains=1000000", "Score", "fire=2"}) {
         EXPECT_FALSE(SearchGoal::Parse(bad)) << bad;
     }
 }
