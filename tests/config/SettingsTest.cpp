@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "config/Settings.h"
+#include "config/SettingsFile.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -125,6 +126,11 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFileWithEveryKey) {
         "Paste=VK_F2",
     };
     EXPECT_EQ(SavedLines(), expected);
+#ifdef _WIN32
+    EXPECT_EQ(Folder.Read("Setting.ini").substr(0, 10), "[System]\r\n") << "a new file in the system's line end";
+#else
+    EXPECT_EQ(Folder.Read("Setting.ini").substr(0, 9), "[System]\n");
+#endif
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), {}), 1)
         << "no temporary file left";
 }
@@ -157,6 +163,34 @@ TEST_F(SettingsTest, ReadsEveryKeyAndWritesItBackAsRead) {
                              "Gravity=0", "ColorsUsed=5", "ShowsTop=1", "Up=VK_W", "Start=VK_RETURN"}) {
         EXPECT_TRUE(Saved(line)) << line;
     }
+}
+
+// A file that Notepad saved as "Unicode", with bare CR endings: read, and saved in UTF-16
+// with its own lines and endings, the keys it lacked added in the same form.
+TEST_F(SettingsTest, AUtf16FileIsReadAndSavedInUtf16WithItsOwnLinesAndEndings) {
+    const auto utf16 = [](std::u16string_view text) {
+        std::string bytes;
+        for (char16_t unit : text) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    ASSERT_TRUE(LoadFrom(utf16(u"\xFEFF; \u30B2\u30FC\u30E0\r[System]\rScale=3\r[User]\rName=\u540D\u524D\r")));
+    EXPECT_EQ(Record.Scale, 3);
+    EXPECT_EQ(Record.ScreenWidth, 320);
+    ASSERT_TRUE(SaveSettings(Record));
+    const std::string saved = Folder.Read("Setting.ini");
+    const std::string kept =
+        utf16(u"\xFEFF; \u30B2\u30FC\u30E0\r[System]\rScale=3\rRunsBackground=0\r[User]\rName=\u540D\u524D\r[Image]\r");
+    EXPECT_EQ(saved.substr(0, kept.size()), kept);
+    EXPECT_EQ(saved.substr(saved.size() - 4), utf16(u"2\r"));
+    SettingsFile file;
+    file.SetText(saved);
+    EXPECT_EQ(file.FileEncoding(), SettingsFile::Encoding::Utf16LittleEndian);
+    EXPECT_EQ(file.DecodedText().find('\n'), std::string::npos) << file.DecodedText();
+    EXPECT_EQ(file.ReadText("KeyConfig", "Paste", "", 512), "VK_F2");
+    EXPECT_EQ(file.ReadText("Image", "NuboImagePath", "", 260), "Image\\NuboDefault.bmp");
 }
 
 TEST_F(SettingsTest, AValueOutOfRangeBecomesItsDefaultAndIsWrittenSo) {
