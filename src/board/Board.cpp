@@ -173,18 +173,18 @@ std::optional<Board> Board::FromCells(int32_t width, int32_t rows, const Cell* c
                                       int32_t connections) {
     if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
     if (count != static_cast<size_t>(width) * static_cast<size_t>(rows)) return std::nullopt;
-    // Checked before the kinds index a table below.
-    if (!AllKinds(cells, count)) return std::nullopt;
-
     // Made in place: a portable Board is some kilobytes, and the copy would cost as much as
     // the loading.
     std::optional<Board> result(std::in_place, width, rows - 2, connections);
     Board& board = *result;
-    const Cell* cell = cells;
     if (board.Compact) {
-        BoardCompact::LoadCells(cells, width, rows, board.Words);
+        // The loader checks the kinds as it goes.
+        if (!BoardCompact::LoadCells(cells, width, rows, board.Words)) return std::nullopt;
         return result;
     }
+    // Checked before the kinds index a table below.
+    if (!AllKinds(cells, count)) return std::nullopt;
+    const Cell* cell = cells;
     Planes& planes = *board.Large;
     for (int32_t y = -2; y < 0; ++y) {
         for (int32_t x = 1; x <= board.Columns; ++x) planes.Hidden[x][y + 2] = static_cast<uint8_t>(*cell++);

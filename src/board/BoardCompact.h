@@ -55,10 +55,10 @@ inline constexpr uint8_t CompactBits[CellKind::LastColour + 1] = {
     CompactBitsOf(5), CompactBitsOf(6), CompactBitsOf(7), CompactBitsOf(8),
 };
 
-// The words of width x rows cells of kinds 0..8 laid out as CodeGrid::Cells, hidden rows
-// first (BoardFast.cpp).
-void LoadCells(const int32_t* cells, int32_t width, int32_t rows, uint64_t* words);
-void LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words);
+// The words of width x rows cells laid out as CodeGrid::Cells, hidden rows first
+// (BoardFast.cpp); false, leaving words alone, when a cell holds no kind (0..8).
+bool LoadCells(const int32_t* cells, int32_t width, int32_t rows, uint64_t* words);
+bool LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words);
 
 // The lane bits in every column of a half that lies in a field of width columns.
 inline constexpr uint64_t InColumns(uint64_t lane, int32_t width, int half) {

@@ -271,32 +271,41 @@ MORV_FAST bool Floats(const uint64_t* words, const Masks& masks) {
     return false;
 }
 
-// Each column's kinds as one nibble per row (CompactBits), then each slice's bits of the
-// column extracted at once.
+// Each column's kinds as one nibble per row (CompactBits, read from one constant), then each
+// slice's bits of the column extracted at once. False when a cell holds no kind (0..8).
 template <class Cell>
-MORV_FAST void Load(const Cell* cells, int32_t width, int32_t rows, uint64_t* words) {
-    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = 0;
+MORV_FAST bool Load(const Cell* cells, int32_t width, int32_t rows, uint64_t* words) {
+    static_assert(CompactBits[0] == 0 && CompactBits[1] == 8 && CompactBits[2] == 1 && CompactBits[8] == 7);
+    constexpr uint64_t Nibbles = 0x765432180ull;
+    uint64_t loaded[2 * (SliceCount + 1)] = {};
+    uint32_t outside = 0;
     for (int32_t x = 0; x < width; ++x) {
         uint64_t nibbles = 0;
         const Cell* cell = cells + x;
         for (int32_t r = 0; r < rows; ++r, cell += width) {
-            nibbles |= static_cast<uint64_t>(CompactBits[static_cast<uint32_t>(*cell)]) << (4 * r);
+            const auto kind = static_cast<uint32_t>(*cell);
+            // 9 and above, negative ones included, reach a bit above the low four.
+            outside |= (kind | (kind + 7)) & ~15u;
+            nibbles |= ((Nibbles >> (4 * (kind & 15))) & 15u) << (4 * r);
         }
         const int h = HalfOf(x);
         const int shift = 16 * (x & 3);
         for (int j = 0; j <= SliceCount; ++j)
-            words[2 * j + h] |= Extract(nibbles, 0x1111111111111111ull << j) << shift;
+            loaded[2 * j + h] |= Extract(nibbles, 0x1111111111111111ull << j) << shift;
     }
+    if (outside != 0) return false;
+    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = loaded[i];
+    return true;
 }
 
 }  // namespace
 
-void BoardCompact::LoadCells(const int32_t* cells, int32_t width, int32_t rows, uint64_t* words) {
-    Load(cells, width, rows, words);
+bool BoardCompact::LoadCells(const int32_t* cells, int32_t width, int32_t rows, uint64_t* words) {
+    return Load(cells, width, rows, words);
 }
 
-void BoardCompact::LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words) {
-    Load(cells, width, rows, words);
+bool BoardCompact::LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words) {
+    return Load(cells, width, rows, words);
 }
 
 bool BoardCompact::ProcessorHasFastPath() {
