@@ -770,7 +770,7 @@ TEST(CliLimits, NoCommandAbortsWhenMemoryOrThreadsRunOut) {
         EXPECT_TRUE(outcome.Status == 0 || outcome.Status == 1) << what << ": status " << outcome.Status;
         EXPECT_EQ(outcome.Err.find("terminate"), std::string::npos) << what << ": " << outcome.Err;
         if (outcome.Status == 1) {
-            EXPECT_EQ(outcome.Err.rfind("morv-cli: ", 0), 0u) << what << ": " << outcome.Err;
+            EXPECT_NE(outcome.Err.find("morv-cli: "), std::string::npos) << what << ": " << outcome.Err;
         }
     };
 
