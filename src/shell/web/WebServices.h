@@ -1,0 +1,42 @@
+// What the page gives the program besides the canvas: its folder in the page's own file
+// system, the screen's size, the page's error dialog, and the clock of the animation frames.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Platform.h"
+
+// The program's folder: the settings file and the pictures lie there, in the page's memory,
+// restored from the browser's storage when the page opens.
+inline constexpr const char* WebFolder = "/morv/";
+
+class WebSystemInfo final : public Platform::SystemInfo {
+  public:
+    bool ProgramFolder(std::string& folder) const override;
+    // The screen the page is shown on (screen.width and screen.height).
+    bool DesktopSize(int32_t& width, int32_t& height) const override;
+};
+
+// The page's own dialog, captioned "エラー" with an OK button; messages that come while one
+// is open wait for it to close.
+class WebMessageSink final : public Platform::MessageSink {
+  public:
+    void ShowError(const std::string& text) override;
+};
+
+// The millisecond count of the animation frame being handled: the frame's timestamp plus the
+// time the page opened at, in 32 bits that wrap, so two openings seed differently. It stands
+// still within a frame; the loop never sleeps in a page.
+class WebClock final : public Platform::Clock {
+  public:
+    WebClock();
+    // The animation frame's timestamp, in milliseconds since the page opened.
+    void SetFrameTime(double milliseconds);
+    uint32_t Milliseconds() override { return Now; }
+    void Sleep(uint32_t) override {}
+
+  private:
+    double Opened;  // milliseconds since 1970 when the page opened, less its own clock then
+    uint32_t Now;
+};
