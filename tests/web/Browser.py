@@ -48,6 +48,8 @@ def find_chromium():
 
 class Browser:
     def __init__(self, width=1280, height=1024):
+        self.connection = None
+        self.next_id = 0
         self.profile = tempfile.mkdtemp(prefix="morv-chromium-")
         port_probe = socket.socket()
         port_probe.bind(("127.0.0.1", 0))
@@ -73,6 +75,20 @@ class Browser:
                     raise RuntimeError("chromium did not start")
                 time.sleep(0.1)
 
+    def call(self, method, **params):
+        """A call of the browser's own (Browser.grantPermissions and the like), on one
+        connection that stays open: what it sets lasts only as long as its connection."""
+        if self.connection is None:
+            self.connection = websocket.create_connection(self.browser_socket, timeout=60, suppress_origin=True)
+        self.next_id += 1
+        self.connection.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.connection.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+
     def new_page(self):
         with urllib.request.urlopen(urllib.request.Request(
                 "http://127.0.0.1:%d/json/new?about:blank" % self.port, method="PUT"), timeout=10) as answer:
@@ -80,6 +96,8 @@ class Browser:
         return Page(target["webSocketDebuggerUrl"], target["id"], self)
 
     def close(self):
+        if self.connection is not None:
+            self.connection.close()
         if self.process.poll() is None:
             self.process.terminate()
             try:

@@ -14,3 +14,16 @@ morv_test_folder(tools "morv_core")
 morv_test_folder(sequence "morv_core")
 morv_test_folder(board "morv_core")
 morv_test_folder(search "morv_core")
+# The platform-free parts of the web shell.
+morv_test_folder(web "morv_web")
+
+# The page in headless Chromium, against pictures of a morv-cli built for this machine (the
+# build of test.sh's first stage, unless told otherwise). The driver speaks the DevTools
+# protocol through Debian's python3-websocket, so it needs Debian's own Python.
+set(MORV_NATIVE_CLI ${PROJECT_SOURCE_DIR}/build/test/morv-cli CACHE FILEPATH "morv-cli built for this machine")
+find_program(MORV_PAGE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(MORV_PAGE_PYTHON)
+  add_test(NAME web_page COMMAND ${MORV_PAGE_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/web/PageTest.py
+           ${PROJECT_BINARY_DIR}/site ${MORV_NATIVE_CLI})
+  set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
