@@ -1,6 +1,6 @@
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 
-#include "shell/BitmapDecoder.h"
+#include "picture/BitmapDecoder.h"
 
 #ifdef _WIN32
 #include <filesystem>
