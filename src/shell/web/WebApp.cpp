@@ -30,9 +30,10 @@ EM_JS(void, MorvCanvasReady, (int width, int height, int minimumWidth), {
 
 namespace {
 
-// The few frames that one animation frame may run: enough for a display of 20 Hz; after a
-// longer wait the loop finds the frame late and restarts its schedule, as on the desktop.
-constexpr int MostFramesPerAnimationFrame = 4;
+// The longest wait between two animation frames that the loop makes up for, in ms: four
+// frames, a display of 15 Hz. A longer one (a page in the background, a stall) is the
+// desktop loop's stall: its next frame is late and the schedule restarts from it.
+constexpr uint32_t LongestMadeUpWait = 67;
 
 // Hands a fixed text to one paste.
 class TextClipboard final : public Platform::Clipboard {
@@ -104,15 +105,22 @@ bool WebApp::Start(const std::string& link) {
 
 void WebApp::AnimationFrame(double milliseconds) {
     if (Loop == nullptr) return;
-    Clock.SetFrameTime(milliseconds);
+    const uint32_t now = Clock.At(milliseconds);
     const char* error = nullptr;
     try {
-        // The desktop's loop looks every millisecond; a page is woken once per display
-        // frame, so it runs here every frame that has come due since, at this one moment.
-        for (int i = 0; i < MostFramesPerAnimationFrame; ++i) {
-            const uint64_t before = Loop->FramesRun;
+        // The desktop's loop looks at the clock every millisecond; a page is woken once per
+        // display frame. So the passes of the milliseconds since the last animation frame
+        // run now, each at its own time: every frame runs when it was due, with the input
+        // as it stands, at any display rate.
+        const uint32_t waited = now - Clock.Milliseconds();
+        if (Loop->FramesRun == 0 || waited > LongestMadeUpWait) {
+            Clock.Set(now);
             Loop->Pass();
-            if (Loop->FramesRun == before) break;
+        } else {
+            for (uint32_t i = 1; i <= waited; ++i) {
+                Clock.Set(Clock.Milliseconds() + 1);
+                Loop->Pass();
+            }
         }
         if (Composed) Presenter->Present(*Core.BackBuffer, Core.Display->Scale);
         Composed = false;

@@ -26,10 +26,8 @@ void WebMessageSink::ShowError(const std::string& text) {
     MorvShowErrorText(text.c_str());
 }
 
-WebClock::WebClock() : Opened(MorvPageOpened()) {
-    SetFrameTime(0);
-}
+WebClock::WebClock() : Opened(MorvPageOpened()), Now(At(0)) {}
 
-void WebClock::SetFrameTime(double milliseconds) {
-    Now = static_cast<uint32_t>(static_cast<uint64_t>(std::floor(std::fmod(Opened + milliseconds, 4294967296.0))));
+uint32_t WebClock::At(double frameTime) const {
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(std::fmod(Opened + frameTime, 4294967296.0))));
 }

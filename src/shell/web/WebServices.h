@@ -25,14 +25,15 @@ class WebMessageSink final : public Platform::MessageSink {
     void ShowError(const std::string& text) override;
 };
 
-// The millisecond count of the animation frame being handled: the frame's timestamp plus the
-// time the page opened at, in 32 bits that wrap, so two openings seed differently. It stands
-// still within a frame; the loop never sleeps in a page.
+// The millisecond count of the frame loop: an animation frame's timestamp plus the time the
+// page opened at, in 32 bits that wrap, so that two openings seed differently. The loop sets
+// it; it never sleeps in a page.
 class WebClock final : public Platform::Clock {
   public:
     WebClock();
-    // The animation frame's timestamp, in milliseconds since the page opened.
-    void SetFrameTime(double milliseconds);
+    // The count at an animation frame's timestamp (milliseconds since the page opened).
+    uint32_t At(double frameTime) const;
+    void Set(uint32_t now) { Now = now; }
     uint32_t Milliseconds() override { return Now; }
     void Sleep(uint32_t) override {}
 
