@@ -20,14 +20,14 @@ add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 set(SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 
 # Everything without a platform header, in one library: the rules, the compact engine, the
-# configuration, the screen and input, the game and its tools, the search, and whatever
-# other platform-free module lies beside them. The names the suites link against stand for it.
+# configuration, the screen and input, the game and its tools, the search, the study's
+# additions and the bitmap reader (the picture writers need libraries the web lacks). The names the suites link against stand for it.
 file(GLOB MORV_CORE_SOURCES CONFIGURE_DEPENDS
   ${SRC}/field/*.cpp ${SRC}/board/*.cpp ${SRC}/config/*.cpp ${SRC}/shell/*.cpp ${SRC}/sequence/*.cpp
-  ${SRC}/tools/*.cpp ${SRC}/search/*.cpp ${SRC}/study/*.cpp)
+  ${SRC}/tools/*.cpp ${SRC}/search/*.cpp ${SRC}/study/*.cpp ${SRC}/picture/Bitmap*.cpp)
 add_library(morv_core STATIC ${MORV_CORE_SOURCES})
 target_include_directories(morv_core PUBLIC ${SRC})
-foreach(name morv_rules morv_board morv_config morv_screen morv_game morv_search)
+foreach(name morv_rules morv_board morv_config morv_screen morv_game morv_search morv_share morv_bitmap)
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE morv_core)
 endforeach()

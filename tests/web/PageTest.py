@@ -155,7 +155,7 @@ class PageTest(unittest.TestCase):
         code = page.evaluate("window.morv.state().code")
         self.tap(page, "KeyL", "l")
         link = page.evaluate("navigator.clipboard.readText()", awaited=True)
-        self.assertEqual(link, self.server.address + "index.html#" + code)
+        self.assertRegex(link, "^%sindex.html#%s&next=([1-5]{2},){7}[1-5]{2}$" % (self.server.address, code))
         self.assertEqual(page.evaluate("document.getElementById('link').value"), link)
         second = self.browser.new_page()
         self.pages.append(second)

@@ -14,9 +14,10 @@ TEST(ShareLink, TheFragmentIsWhatPasteReads) {
         {"http://127.0.0.1:8000/index.html#AIAAJSYg", "[AIAAJSYg]"},
         {"index.html#[AIAAJSYg]", "[AIAAJSYg]"},
         {"index.html#%5BAIAAJSYg%5D", "[AIAAJSYg]"},
-        {"index.html#%5bAIAAJSYg%5d", "[AIAAJSYg]"},
-        {"#AIAAJSYg&next=12,21", "[AIAAJSYg]"},
-        {"index.html#see [AIAAJSYg] here", "see [AIAAJSYg] here"},
+        {"index.html#%5bAIAAJSYg%5d next=12", "[AIAAJSYg] next=12"},
+        {"#AIAAJSYg&next=12,21", "[AIAAJSYg] next=12 21"},
+        {"#AIAAJSYg&next=12,9", "[AIAAJSYg]"},  // pairs that cannot be read: the code alone
+        {"index.html#see [AIAAJSYg] here", "[AIAAJSYg]"},
         {"index.html#", ""},
         {"index.html#&next=12", ""},
         {"index.html", ""},
@@ -30,6 +31,9 @@ TEST(ShareLink, ALinkIsThePageAndTheCode) {
     EXPECT_EQ(LinkOfCode("http://h/index.html", "Ag"), "http://h/index.html#Ag");
     EXPECT_EQ(LinkOfCode("http://h/index.html#AIAAJSYg", "Ag"), "http://h/index.html#Ag");
     EXPECT_EQ(PasteTextOfLink(LinkOfCode("http://h/", "BIPf9Y")), "[BIPf9Y]");
+    const std::vector<ShareText::PairKinds> pairs{{4, 5}, {8, 8}};
+    EXPECT_EQ(LinkOfCode("http://h/index.html", "Ag", pairs), "http://h/index.html#Ag&next=12,55");
+    EXPECT_EQ(PasteTextOfLink(LinkOfCode("http://h/", "Ag", pairs)), "[Ag] next=12 55");
 }
 
 }  // namespace

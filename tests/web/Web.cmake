@@ -14,6 +14,11 @@ morv_test_folder(tools "morv_core")
 morv_test_folder(sequence "morv_core")
 morv_test_folder(board "morv_core")
 morv_test_folder(search "morv_core")
+morv_test_folder(study "morv_core")
+# Of the picture files, only the bitmap reader is built for the web.
+set(MORV_TESTS_ONLY "^Bitmap")
+morv_test_folder(picture "morv_core")
+unset(MORV_TESTS_ONLY)
 # The platform-free parts of the web shell.
 morv_test_folder(web "morv_web")
 

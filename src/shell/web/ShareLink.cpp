@@ -1,31 +1,32 @@
 #include "shell/web/ShareLink.h"
 
+#include <optional>
+
 std::string PasteTextOfLink(std::string_view link) {
     const size_t hash = link.find('#');
     if (hash == std::string_view::npos) return {};
-    std::string_view fragment = link.substr(hash + 1);
-    fragment = fragment.substr(0, fragment.find('&'));
-    std::string text;
-    for (size_t i = 0; i < fragment.size(); ++i) {
-        const std::string_view rest = fragment.substr(i, 3);
-        if (rest == "%5B" || rest == "%5b") {
-            text.push_back('[');
+    std::string fragment("#");
+    for (size_t i = hash + 1; i < link.size(); ++i) {
+        const std::string_view escape = link.substr(i, 3);
+        if (escape == "%5B" || escape == "%5b") {
+            fragment.push_back('[');
             i += 2;
-        } else if (rest == "%5D" || rest == "%5d") {
-            text.push_back(']');
+        } else if (escape == "%5D" || escape == "%5d") {
+            fragment.push_back(']');
             i += 2;
         } else {
-            text.push_back(fragment[i]);
+            fragment.push_back(link[i]);
         }
     }
-    if (text.empty()) return {};
-    if (text.find('[') == std::string::npos) text = "[" + text + "]";
-    return text;
+    const std::optional<ShareText::Shared> shared = ShareText::Parse(fragment);
+    if (!shared || shared->Code.empty()) return {};
+    return ShareText::Format(shared->Code, shared->PairsMalformed ? std::vector<ShareText::PairKinds>{} : shared->Pairs);
 }
 
-std::string LinkOfCode(std::string_view address, std::string_view code) {
+std::string LinkOfCode(std::string_view address, std::string_view code,
+                       const std::vector<ShareText::PairKinds>& pairs) {
     std::string link(address.substr(0, address.find('#')));
     link += '#';
-    link += code;
+    link += ShareText::FormatLinkFragment(code, pairs);
     return link;
 }

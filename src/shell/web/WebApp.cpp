@@ -4,10 +4,12 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "config/Settings.h"
 #include "config/SettingsFile.h"
 #include "field/Field.h"
+#include "field/PairSource.h"
 #include "sequence/GameContext.h"
 #include "sequence/Steps.h"
 #include "shell/ErrorText.h"
@@ -176,6 +178,17 @@ std::string WebApp::CurrentCode() const {
     std::string code;
     EncodeFieldCode(GridOfField(*context->GameField), code);
     return code;
+}
+
+std::string WebApp::CurrentLink(const std::string& address) const {
+    const GameContext* const context = ContextOf(Core.Game.get());
+    if (context == nullptr) return {};
+    const PairSource& source = *context->GameField->Source;
+    const size_t shown = context->Panel->NextShown ? source.Queue.size() : 2;
+    std::vector<ShareText::PairKinds> pairs;
+    for (size_t i = 0; i < shown && source.Queue[i] != nullptr; ++i)
+        pairs.push_back({source.Queue[i]->Pivot, source.Queue[i]->Other});
+    return LinkOfCode(address, CurrentCode(), pairs);
 }
 
 std::string WebApp::SettingsText() const {

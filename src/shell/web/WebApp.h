@@ -40,6 +40,9 @@ class WebApp final : public FrameWindow {
     bool PasteLink(const std::string& link);
     // The current position's code, without brackets; empty when no game runs.
     std::string CurrentCode() const;
+    // The link to the current position on the page at address, with the coming pairs that
+    // the window shows (two, or eight with NEXT on); empty when no game runs.
+    std::string CurrentLink(const std::string& address) const;
     // The sprite sheet at path (as NuboImagePath reads) from now on: written into the
     // settings file, and the program starts again with it.
     void UseSheet(const std::string& path);

@@ -92,11 +92,10 @@ EMSCRIPTEN_KEEPALIVE void MorvUseSheet(const char* path) {
     if (App) App->UseSheet(path);
 }
 
-// The link to the current position on the page at address; empty when no game runs.
+// The link to the current position and its coming pairs on the page at address; empty when
+// no game runs.
 EMSCRIPTEN_KEEPALIVE const char* MorvLink(const char* address) {
-    if (!App) return "";
-    const std::string code = App->CurrentCode();
-    return Answered(code.empty() ? std::string() : LinkOfCode(address, code));
+    return Answered(App ? App->CurrentLink(address) : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE int MorvPasteLink(const char* link) {
