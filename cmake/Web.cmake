@@ -14,8 +14,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${MORV_NODE} --no-experimental-fetch)
 
 # The game throws (allocation failures, which the frame loop reports); WebAssembly's own
 # exceptions cost less than the JavaScript-based ones.
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
+add_compile_options(-fwasm-exceptions -msimd128 -mbulk-memory)
+add_link_options(-fwasm-exceptions -msimd128 -mbulk-memory -sALLOW_MEMORY_GROWTH=1)
 
 set(SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 

@@ -16,6 +16,18 @@ import urllib.request
 import websocket
 
 
+def _call(connection, number, method, params, events):
+    """Sends one DevTools call and returns its answer; events that come first go to events."""
+    connection.send(json.dumps({"id": number, "method": method, "params": params}))
+    while True:
+        message = json.loads(connection.recv())
+        if message.get("id") == number:
+            if "error" in message:
+                raise RuntimeError("%s: %s" % (method, message["error"]))
+            return message.get("result", {})
+        events.append(message)
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
@@ -81,13 +93,7 @@ class Browser:
         if self.connection is None:
             self.connection = websocket.create_connection(self.browser_socket, timeout=60, suppress_origin=True)
         self.next_id += 1
-        self.connection.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.connection.recv())
-            if message.get("id") == self.next_id:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
-                return message.get("result", {})
+        return _call(self.connection, self.next_id, method, params, [])
 
     def new_page(self):
         with urllib.request.urlopen(urllib.request.Request(
@@ -122,14 +128,7 @@ class Page:
 
     def call(self, method, **params):
         self.next_id += 1
-        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv())
-            if message.get("id") == self.next_id:
-                if "error" in message:
-                    raise RuntimeError("%s: %s" % (method, message["error"]))
-                return message.get("result", {})
-            self.events.append(message)
+        return _call(self.socket, self.next_id, method, params, self.events)
 
     def evaluate(self, expression, awaited=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
