@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 FrameRecorder::FrameRecorder(PixelRect cut)
     : Cut(cut), Shown(cut.Width, cut.Height), Before(cut.Width, cut.Height) {}
 
-int64_t FrameRecorder::HundredthsAt(int32_t frame) {
+int64_t FrameRecorder::HundredthsAt(int32_t frame, double speed) {
     // frame / 60 seconds, to the nearest hundredth: (100 frame + 30) / 60.
-    return (static_cast<int64_t>(frame) * 100 + 30) / 60;
+    if (speed == 1.0) return (static_cast<int64_t>(frame) * 100 + 30) / 60;
+    return std::llround(static_cast<double>(frame) * 100.0 / (60.0 * speed));
 }
 
 namespace {
@@ -177,15 +179,18 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
     Recorded.push_back(std::move(frame));
 }
 
-void FrameRecorder::Finish(int32_t endFrame, int32_t holdHundredths) {
+void FrameRecorder::Finish(int32_t endFrame, const Timing& timing) {
+    // Everything after the first picture comes the lead later.
+    const auto due = [&](int32_t frame, size_t i) {
+        return HundredthsAt(frame, timing.Speed) + (i == 0 ? 0 : timing.LeadHundredths);
+    };
     for (size_t i = 0; i < Recorded.size(); ++i) {
-        const int64_t due = HundredthsAt(Recorded[i].FirstFrame);
-        Recorded[i].StartHundredths =
-            i == 0 ? due : std::max(due, Recorded[i - 1].StartHundredths + ShortestDelay);
+        const int64_t at = due(Recorded[i].FirstFrame, i);
+        Recorded[i].StartHundredths = i == 0 ? at : std::max(at, Recorded[i - 1].StartHundredths + ShortestDelay);
     }
     for (size_t i = 0; i < Recorded.size(); ++i) {
         const int64_t end = i + 1 < Recorded.size() ? Recorded[i + 1].StartHundredths
-                                                    : std::max(HundredthsAt(endFrame) + holdHundredths,
+                                                    : std::max(due(endFrame, 1) + timing.HoldHundredths,
                                                                Recorded[i].StartHundredths + ShortestDelay);
         Recorded[i].DelayHundredths = static_cast<int32_t>(end - Recorded[i].StartHundredths);
     }

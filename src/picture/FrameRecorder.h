@@ -51,12 +51,20 @@ class FrameRecorder {
     // The picture composed in game frame `frame`; frames come in increasing order, the
     // first being shown from time 0.
     void Add(const Surface& composed, int32_t frame);
-    // Ends the animation: the last picture stays until game frame endFrame, then for
-    // holdHundredths more (at least ShortestDelay in all, however late it started).
-    void Finish(int32_t endFrame, int32_t holdHundredths);
+    // How the game's time becomes the animation's.
+    struct Timing {
+        int32_t HoldHundredths = 0;  // the last picture stays this much longer
+        int32_t LeadHundredths = 0;  // the first picture stays this much longer
+        double Speed = 1.0;          // game frames go by this many times faster (above 0)
+    };
 
-    // The time of game frame `frame`, rounded to hundredths of a second.
-    static int64_t HundredthsAt(int32_t frame);
+    // Ends the animation: the last picture stays until game frame endFrame, then for
+    // the hold (at least ShortestDelay in all, however late it started).
+    void Finish(int32_t endFrame, int32_t holdHundredths) { Finish(endFrame, Timing{holdHundredths}); }
+    void Finish(int32_t endFrame, const Timing& timing);
+
+    // The time of game frame `frame`, rounded to hundredths of a second, at a speed.
+    static int64_t HundredthsAt(int32_t frame, double speed = 1.0);
 
     int32_t Width() const { return Cut.Width; }
     int32_t Height() const { return Cut.Height; }

@@ -102,7 +102,7 @@ TEST(AnimateGameTest, FramesAreTheWindowsOwnPixelForPixelWithTrueDelays) {
         const std::vector<Surface> window = WindowFrames(harness, text);
         EXPECT_EQ(window.size(), c.WindowFrames);
 
-        const std::optional<FrameRecorder> recording = RecordChain(game, false, 100);
+        const std::optional<FrameRecorder> recording = RecordChain(game, ChainPictures{false, false, {100}});
         ASSERT_TRUE(recording);
         ASSERT_EQ(game.Frames(), static_cast<int32_t>(window.size()));
         const std::vector<RecordedFrame>& frames = recording->Frames();
@@ -136,7 +136,7 @@ TEST(AnimateGameTest, APositionThatDoesNotResolveIsOneFrame) {
         harness.Build();
         const std::string text = ClipboardTextOf(rows);
         AnimateGame game(harness.Config, RawSheetOf(harness), text);
-        const std::optional<FrameRecorder> recording = RecordChain(game, true, 50);
+        const std::optional<FrameRecorder> recording = RecordChain(game, ChainPictures{true, false, {50}});
         ASSERT_TRUE(recording);
         ASSERT_EQ(recording->Frames().size(), 1u);
         EXPECT_EQ(recording->Frames()[0].DelayHundredths, 2 + 50);

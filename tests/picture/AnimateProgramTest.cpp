@@ -56,10 +56,11 @@ TEST(AnimateProgramTest, WritesALoopingGifFromThePastedPositionToTheSettledOne) 
     EXPECT_EQ(decoded.Width, 128);
     EXPECT_EQ(decoded.Height, 240);
     EXPECT_TRUE(decoded.LoopsForever);
-    // 304 frames of 1/60 s (four erasures of 53 frames, the falls and bounces between them),
-    // then a second of the settled field; 159 of them differ from the frame before.
+    // Half a second of the start, 304 frames of 1/60 s (four erasures of 53 frames, the falls
+    // and bounces between them), then a second of the settled field; 159 of them differ from
+    // the frame before.
     EXPECT_EQ(decoded.Pictures.size(), 159u);
-    EXPECT_EQ(decoded.TotalDelay(), (304 * 100 + 30) / 60 + 100);
+    EXPECT_EQ(decoded.TotalDelay(), 50 + (304 * 100 + 30) / 60 + 100);
 
     // The first picture is the pasted position, the last the settled field, as render draws them.
     ASSERT_EQ(
@@ -98,7 +99,7 @@ TEST(AnimateProgramTest, APositionThatDoesNotResolveIsOneFrameHeldAndScaleAndHol
     ASSERT_EQ(decoded.Pictures.size(), 1u);
     EXPECT_EQ(decoded.Width, 640);
     EXPECT_EQ(decoded.Height, 480);
-    EXPECT_EQ(decoded.Delays, std::vector<int32_t>{2 + 50}) << "its own frame and the hold";
+    EXPECT_EQ(decoded.Delays, std::vector<int32_t>{2 + 50 + 50}) << "its own frame, the lead and the hold";
 }
 
 TEST(AnimateProgramTest, TheFieldAloneIsTheTopLeftOfTheWholePicture) {
