@@ -1,6 +1,9 @@
 #include "cli/AnimateGame.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <utility>
 
 #include "cli/CliCommands.h"
@@ -196,6 +199,26 @@ std::optional<FrameRecorder> RecordChain(AnimateGame& game, const ChainPictures&
     return recorder.Finish(game.Frames());
 }
 
+namespace {
+
+// Why a sheet did not load, as far as its first bytes tell: another picture format is named.
+std::string SheetTrouble(const std::string& path) {
+    std::error_code code;
+    const std::filesystem::path file(SystemPath(path));
+    if (!std::filesystem::is_regular_file(file, code)) return ": there is no such file";
+    char start[4] = {};
+    std::ifstream(file, std::ios::binary).read(start, sizeof start);
+    const std::string_view magic(start, sizeof start);
+    const char* format = magic == "\x89PNG" ? "a PNG"
+                         : magic.substr(0, 3) == "GIF" ? "a GIF"
+                         : magic.substr(0, 3) == "\xFF\xD8\xFF" ? "a JPEG"
+                                                              : nullptr;
+    if (format != nullptr) return std::string(": it is ") + format + " file, and the sheet must be a BMP file";
+    return ": it is no BMP file that MORV reads";
+}
+
+}  // namespace
+
 std::unique_ptr<AnimateGame> PictureGame(const FieldOptions& options, const std::string& codeArgument,
                                          const std::string& sheetPath, std::ostream& err) {
     const std::optional<std::string_view> code = CodeOfArgument(codeArgument);
@@ -216,7 +239,7 @@ std::unique_ptr<AnimateGame> PictureGame(const FieldOptions& options, const std:
     const std::string shownPath = sheetPath.empty() ? settings.NuboImagePath : sheetPath;
     std::unique_ptr<Surface> sheet = LoadSurface(shownPath, programFolder);
     if (!sheet) {
-        err << "morv-cli: cannot load the sprite sheet " << shownPath << '\n';
+        err << "morv-cli: cannot load the sprite sheet " << shownPath << SheetTrouble(shownPath) << '\n';
         return nullptr;
     }
     return std::make_unique<AnimateGame>(settings, std::move(*sheet), "[" + std::string(*code) + "]");

@@ -74,8 +74,13 @@ class FrameRecorder {
 
   private:
     // Records rows top to bottom of the composed picture, which differ from Shown there, as
-    // the picture of gameFrame.
-    void Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom);
+    // the picture of gameFrame: one rectangle, or two when that is much smaller (true).
+    bool Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom);
+    // Records the changes inside area as two rectangles either side of its widest unchanged
+    // columns when they are much smaller than area; false, recording nothing, otherwise.
+    bool SplitChange(const Surface& composed, int32_t gameFrame, const PixelRect& area);
+    // Stores the area of the composed picture as a frame (all of it for the first).
+    void Store(const Surface& composed, int32_t gameFrame, const PixelRect& area, bool first);
 
     PixelRect Cut;
     Surface Shown;   // the animation's picture after the recorded frames

@@ -111,9 +111,11 @@ TEST(AnimateGameTest, FramesAreTheWindowsOwnPixelForPixelWithTrueDelays) {
         for (size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(i);
             const RecordedFrame& frame = frames[i];
-            // Each picture is the window's, for every frame until the next picture.
+            // Each picture is the window's, for every frame until the next picture; a change
+            // in two places far apart is two rectangles of the same frame, the first of them
+            // half the picture.
             const int32_t next = i + 1 < frames.size() ? frames[i + 1].FirstFrame : game.Frames();
-            ASSERT_LT(frame.FirstFrame, next);
+            ASSERT_LE(frame.FirstFrame, next);
             for (int32_t k = frame.FirstFrame; k < next; ++k)
                 ASSERT_TRUE(Same(shown[i], window[static_cast<size_t>(k)])) << "frame " << k;
             // Shown on time, or a little late where pictures come every frame.
