@@ -188,9 +188,11 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
                    std::string& errors) {
     const AnswerFormat format = options.Format;
     const bool json = format == AnswerFormat::Jsonl;
+    // A line too long to hold a code and its pairs is echoed by its start.
+    const bool tooLong = input.size() > MaxLineBytes;
     std::string echo;
-    AppendEscaped(echo, EchoStart(input, MaxLineBytes));
-    const std::optional<std::string_view> code = CodeOfArgument(input);
+    AppendEscaped(echo, EchoStart(input, tooLong ? 80 : MaxLineBytes));
+    const std::optional<std::string_view> code = tooLong ? std::nullopt : CodeOfArgument(input);
     const std::optional<CodeGrid> grid = code ? DecodeCode(field, *code, nullptr) : std::nullopt;
     std::optional<Board> start = grid ? Board::FromGrid(*grid, field.Connections) : std::nullopt;
     // The pairs of the options, else those of the share text.
@@ -410,12 +412,6 @@ int Worse(int a, int b) {
     return rank(b) > rank(a) ? b : a;
 }
 
-// Takes the pieces of an input line that is too long to hold; only that it was is kept.
-struct DiscardedLine {
-    void Clear() {}
-    void Take(std::string_view) {}
-};
-
 }  // namespace
 
 bool ParsePairList(std::string_view text, std::vector<PairKinds>& pairs, std::string& error, int32_t maxPairs) {
@@ -481,42 +477,61 @@ int RunSearch(const FieldOptions& field, const SearchOptions& options, std::istr
     } else {
         if (options.Format == AnswerFormat::Tsv) buffered.Text() += SearchHeader;
         LineSource lines(in);
-        // As many lines at once as there are jobs, each searched on one thread; a line alone
-        // has all of them.
-        bool ended = false;
-        while (!ended && SearchWatch::Caught() == 0) {
-            std::vector<std::string> batch;
-            while (batch.size() < static_cast<size_t>(jobs)) {
-                std::string line;
-                DiscardedLine discarded;
-                const LineSource::LineKind kind = lines.NextWhole(line, MaxLineBytes, discarded);
-                if (kind == LineSource::LineKind::None) {
-                    ended = true;
-                    break;
-                }
-                if (kind == LineSource::LineKind::Fed) line = "[";  // too long to be a code and its pairs
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                if (line.find_first_not_of(" \t") == std::string::npos) continue;
-                batch.push_back(std::move(line));
-            }
-            std::vector<std::string> answers(batch.size());
-            std::vector<std::string> errors(batch.size());
-            std::vector<int> statuses(batch.size(), 0);
-            const int32_t each = batch.size() == 1 ? jobs : 1;
+        LineBlock block;
+        // Lines are answered in rounds of as many as there are jobs, each searched on one
+        // thread (a line alone has all of them); a signal ends the reading between rounds.
+        std::vector<std::string> round;
+        const auto answerRound = [&] {
+            std::vector<std::string> answers(round.size());
+            std::vector<std::string> errors(round.size());
+            std::vector<int> statuses(round.size(), 0);
+            const int32_t each = round.size() == 1 ? jobs : 1;
             const auto answer = [&](size_t i) {
                 statuses[i] =
-                    AnswerPosition(field, options, batch[i], options.Pairs, each, watch, answers[i], errors[i]);
+                    AnswerPosition(field, options, round[i], options.Pairs, each, watch, answers[i], errors[i]);
             };
             std::vector<std::thread> threads;
-            for (size_t i = 1; i < batch.size(); ++i) threads.emplace_back(answer, i);
-            if (!batch.empty()) answer(0);
+            for (size_t i = 1; i < round.size(); ++i) threads.emplace_back(answer, i);
+            if (!round.empty()) answer(0);
             for (std::thread& thread : threads) thread.join();
-            for (size_t i = 0; i < batch.size(); ++i) {
+            for (size_t i = 0; i < round.size(); ++i) {
                 buffered.Text() += answers[i];
                 err << errors[i];
                 status = Worse(status, statuses[i]);
             }
-            if (!buffered.WriteIfFull()) break;
+            round.clear();
+            return buffered.WriteIfFull();
+        };
+        bool more = true;
+        bool writing = true;
+        while (more && writing && SearchWatch::Caught() == 0) {
+            more = lines.NextBlock(block, MaxLineBytes);
+            std::string_view text = block.Text;
+            while (!text.empty() || block.HasLong) {
+                std::string line;
+                if (!text.empty()) {
+                    const size_t end = std::min(text.find('\n'), text.size());
+                    line.assign(text.substr(0, end));
+                    text.remove_prefix(std::min(end + 1, text.size()));
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+                } else {
+                    // Too long to hold: only its start was kept. Longer than any line that
+                    // holds a code and its pairs, it is answered as one that does not decode.
+                    block.HasLong = false;
+                    line.assign(block.Long.Echo());
+                    line.resize(MaxLineBytes + 1, ' ');
+                }
+                round.push_back(std::move(line));
+                if (round.size() == static_cast<size_t>(jobs)) {
+                    writing = answerRound();
+                    if (!writing || SearchWatch::Caught() != 0) break;
+                }
+            }
+            // An input that waits for its answers (a player typing) gets them at once.
+            if (writing && SearchWatch::Caught() == 0 && (block.Flush || !more)) {
+                writing = answerRound() && buffered.Flush();
+            }
         }
         if (lines.ReadError() != 0) {
             err << "morv-cli: cannot read the input\n";

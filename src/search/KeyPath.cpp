@@ -74,7 +74,7 @@ class PathPlayer {
 }  // namespace
 
 std::vector<PairKey> KeysTo(Field& field, const Placement& placement) {
-    PairReach reach;
+    PairReach reach(true);
     const std::vector<Placement>& found = reach.Find(field);
     const Placement* known = nullptr;
     for (const Placement& p : found) {

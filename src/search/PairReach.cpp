@@ -11,14 +11,16 @@ namespace {
 // between two of them (a tap of Up and then Down resets the wait for the next automatic fall
 // without moving the pair, and Up refills the lock delay), and a pair that rests on
 // something (no half step pending) can be locked there by holding Down.
-// The walk tries turns and sideways moves before Up and Down, so that the path it finds to a
-// place turns and moves the pair first and then drops it, as a player does.
-constexpr PairKey Inputs[] = {PairKey::RotateLeft, PairKey::RotateRight, PairKey::Left,
-                              PairKey::Right,      PairKey::Up,          PairKey::Down};
+constexpr PairKey MovesFirst[] = {PairKey::Left, PairKey::Right,      PairKey::Up,
+                                  PairKey::Down, PairKey::RotateLeft, PairKey::RotateRight};
+// Turns and sideways moves before Up and Down: the shortest path found to a place then turns
+// and moves the pair first and drops it last, as a player does.
+constexpr PairKey TurnsFirst[] = {PairKey::RotateLeft, PairKey::RotateRight, PairKey::Left,
+                                  PairKey::Right,      PairKey::Up,          PairKey::Down};
 
 }  // namespace
 
-PairReach::PairReach() : Control(std::make_unique<Pair>(), 0) {}
+PairReach::PairReach(bool turnsFirst) : Control(std::make_unique<Pair>(), 0), TurnsFirstOrder(turnsFirst) {}
 
 void PairReach::Load(const ControlState& state) {
     Control.X = state.X;
@@ -89,7 +91,7 @@ const std::vector<Placement>& PairReach::Find(Field& field) {
             Load(state);
             if (Control.IsGrounded(field)) AddPlacement(field, state, static_cast<uint32_t>(next));
         }
-        for (PairKey input : Inputs) {
+        for (PairKey input : TurnsFirstOrder ? TurnsFirst : MovesFirst) {
             Load(state);
             bool flipped = false;
             switch (input) {

@@ -30,7 +30,10 @@ struct Placement {
 
 class PairReach {
   public:
-    PairReach();
+    // turnsFirst: the walk tries turns before moves, and Up and Down last, so that the paths
+    // of InputsTo read as a player steers (KeyPath); the placements are the same, perhaps in
+    // another order.
+    explicit PairReach(bool turnsFirst = false);
 
     // The placements of a pair dealt on this field, in the order a breadth-first walk from
     // the entry state meets them; placements that rest in the same two cells appear once
@@ -67,5 +70,6 @@ class PairReach {
     // By index in Queue: the state each was first reached from, and by which input.
     std::vector<uint32_t> Parent;
     std::vector<PairKey> Via;
+    bool TurnsFirstOrder = false;
     std::vector<Placement> Found;
 };

@@ -208,8 +208,8 @@ TEST(SearchCommand, ReadsAPositionFromEachLineAndAnswersEachOnALineOfItsOwn) {
               "[zz\t\t\t\t\t\t\t\t\tcannot decode\n"
               "[AQAAIAAKAAKAAg]\t\t\t\t\t\t\t\t\tno pairs: give --pairs, --seed or a share text with next=\n"
               "[AQAAIAAKAAKAAg] next=1x\t\t\t\t\t\t\t\t\tthe pairs after next= are not pairs of the digits 1 to 5\n"
-              "[\t\t\t\t\t\t\t\t\tcannot decode\n"
-              "[AQAAIAAKAAKAAg] next=33\t1\t0\t0\t0,2\t\t1\t11\t[AYAAYAAQAAIAAKAAKAAg]\t\n");
+              "" + std::string(80, '[') + "\t\t\t\t\t\t\t\t\tcannot decode\n"
+              "[AQAAIAAKAAKAAg] next=33\t1\t0\t0\t0,0\t\t1\t11\t[AYAAYAAQAAIAAKAAKAAg]\t\n");
 
     // jsonl: the input echoed (escaped), the same answers one object a line; all jobs for a
     // line alone.
