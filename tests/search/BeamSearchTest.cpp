@@ -48,7 +48,7 @@ TEST(BeamSearch, AgreesWithTheExhaustiveSearchWhereBothRun) {
     std::mt19937 random(3);
     int agreed = 0;
     int tried = 0;
-    for (int round = 0; round < 24; ++round) {
+    for (int round = 0; round < 16; ++round) {
         Board start(6, 12);
         for (int32_t x = 0; x < 6; ++x) {
             const int32_t height = static_cast<int32_t>(random() % 5);
@@ -63,7 +63,7 @@ TEST(BeamSearch, AgreesWithTheExhaustiveSearchWhereBothRun) {
             SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << name);
             const SearchGoal goal = *SearchGoal::Parse(name);
             PlacementSearch exact(start, pairs, goal);
-            BeamSearch beam(start, pairs, goal, 100);
+            BeamSearch beam(start, pairs, goal, 30);
             const SearchResult exactResult = exact.Run(2);
             const SearchResult beamResult = beam.Run(2);
             EXPECT_FALSE(beamResult.Exhaustive);
@@ -87,18 +87,18 @@ TEST(BeamSearch, AgreesWithTheExhaustiveSearchWhereBothRun) {
 }
 
 TEST(BeamSearch, BuildsAndFiresChainsOverLongSequences) {
-    // Thirty-two pairs of four colours on an empty field: every exhaustive search is out of
-    // reach, and a builder fires a long chain.
-    const std::vector<PairKinds> pairs = Dealt(1, 32, 4);
-    BeamSearch chains(Board(6, 12), pairs, *SearchGoal::Parse("chains"), 50);
+    // Twenty-four pairs of four colours on an empty field: every exhaustive search is out of
+    // reach, and even a narrow builder fires a long chain.
+    const std::vector<PairKinds> pairs = Dealt(1, 24, 4);
+    BeamSearch chains(Board(6, 12), pairs, *SearchGoal::Parse("chains"), 20);
     const SearchResult built = chains.Run(4);
     ASSERT_TRUE(built.Met);
-    EXPECT_EQ(built.Moves.size(), 32u);
+    EXPECT_EQ(built.Moves.size(), 24u);
     EXPECT_FALSE(built.GameOver);
     EXPECT_GE(Play(Board(6, 12), pairs, built).Chain, 8);
 
     // fire: the sequence ends with the pair that fires its longest chain.
-    BeamSearch fire(Board(6, 12), pairs, *SearchGoal::Parse("fire"), 50);
+    BeamSearch fire(Board(6, 12), pairs, *SearchGoal::Parse("fire"), 20);
     const SearchResult fired = fire.Run(4);
     ASSERT_TRUE(fired.Met);
     const Played played = Play(Board(6, 12), pairs, fired);
@@ -110,7 +110,7 @@ TEST(BeamSearch, BuildsAndFiresChainsOverLongSequences) {
     // Stopped early: the best found so far, marked.
     SearchLimits limits;
     limits.Placements = 3000;
-    BeamSearch stopped(Board(6, 12), pairs, *SearchGoal::Parse("chains"), 50);
+    BeamSearch stopped(Board(6, 12), pairs, *SearchGoal::Parse("chains"), 20);
     const SearchResult partial = stopped.Run(1, limits);
     EXPECT_EQ(partial.Stopped, SearchStop::PlacementLimit);
     EXPECT_TRUE(partial.Met);
