@@ -30,6 +30,11 @@ std::optional<std::optional<Placement>> HintWorker::Answer(uint64_t ticket) {
     return Answered;
 }
 
+void HintWorker::WaitForAnswers() {
+    std::unique_lock<std::mutex> guard(Lock);
+    AnswerGiven.wait(guard, [this] { return !PendingBoard && AnsweredTicket == PendingTicket; });
+}
+
 void HintWorker::Run() {
     std::unique_lock<std::mutex> guard(Lock);
     while (true) {
@@ -51,5 +56,6 @@ void HintWorker::Run() {
         AnsweredTicket = ticket;
         Answered = best;
         HasAnswer = true;
+        AnswerGiven.notify_all();
     }
 }

@@ -28,6 +28,10 @@ class HintWorker {
     // be placed (the game is over). Never waits for the search.
     std::optional<std::optional<Placement>> Answer(uint64_t ticket);
 
+    // Waits until every request made so far is answered: for tests, which step frames
+    // against an answer rather than against time.
+    void WaitForAnswers();
+
   private:
     void Run();
 
@@ -42,5 +46,6 @@ class HintWorker {
     uint64_t AnsweredTicket = 0;
     std::optional<Placement> Answered;
     bool HasAnswer = false;
+    std::condition_variable AnswerGiven;
     std::thread Thread;  // last: it starts once the members above exist
 };

@@ -15,7 +15,7 @@ class Clipboard;
 std::string ShareTextOfField(const Field& field, int32_t pairCount);
 
 // When the clipboard holds a bracketed code followed by readable pairs that the new pair
-// source can deal: pastes the code as PASTE does, with the pairs' colours given slots after
-// the code's own, and sets the coming pairs, as one undo step; returns the number of pairs.
+// source can deal: pastes the code as PASTE does, with the pairs' colours among those the
+// source deals, and sets the coming pairs, as one undo step; returns the number of pairs.
 // 0, with nothing changed, for any other text: the game's own paste is then the one to run.
 int32_t PasteShareText(History& history, Field& field, Platform::Clipboard& clipboard);

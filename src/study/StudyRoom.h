@@ -55,6 +55,9 @@ class StudyRoom final : public GameAdditions {
     // is the current undo step.
     int32_t PastedPairs = 0;
 
+    // The hint's worker, null when made without one.
+    HintWorker* Hints() { return Worker.get(); }
+
   private:
     bool WaitingCommand(GameContext& context);
     void RequestHint(GameContext& context);
