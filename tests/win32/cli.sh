@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # morv-cli.exe under Wine: a worked example of the subcommands, a picture written by render,
-# and the message of animate, which this build lacks.
+# and a GIF written by animate.
 # usage: cli.sh MORV-CLI EMULATOR...
 set -euo pipefail
 cli=$1
@@ -28,8 +28,6 @@ run "$@" || fail "render failed"
   fail "render wrote no PNG"
 
 args=(animate '[AIAAJSYg]' -o "$picture/chain.gif")
-code=0
-message=$(run "$@" 2>&1 >/dev/null | tr -d '\r') || code=$?
-[ "$code" -ne 0 ] && [[ "$message" == *"not built"* ]] || fail "animate gave $code and '$message'"
-[ ! -e "$picture/chain.gif" ] || fail "animate left a file"
+run "$@" || fail "animate failed"
+[ "$(head -c 6 "$picture/chain.gif")" = GIF89a ] || fail "animate wrote no GIF"
 echo "passed"
