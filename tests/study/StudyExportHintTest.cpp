@@ -11,11 +11,11 @@
 #endif
 
 #include "cli/AnimateGame.h"
+#include "picture/GifEncoder.h"
 #include "picture/PictureFile.h"
 #include "search/PlacementSearch.h"
 #include "study/HintWorker.h"
 #include "study/StudyHarness.h"
-#include "study/StudyPictures.h"
 #include "support/TempFolder.h"
 #include "tools/FieldCode.h"
 
@@ -85,19 +85,16 @@ TEST(Export, TheChainIsWhatAnimateWrites) {
     EncodeFieldCode(GridOfField(game.TheField()), code);
     game.TapStudy(StudyKey::ExportChain);
 
-    const std::filesystem::path expected = folder.Path / "expected.gif";
+    // animate: the same game, headless, pasted, AUTO pressed, every frame recorded.
+    AnimateGame animate(game.Config, SheetAsRead(game), "[" + code + "]");
+    const std::optional<FrameRecorder> recording = RecordChain(animate, false, 100);
+    ASSERT_TRUE(recording);
+    FileBytes expected;
     std::string error;
-    const bool made = WriteChainAnimation(game.Config, SheetAsRead(game), "[" + code + "]", expected.string(), error);
+    ASSERT_TRUE(EncodeGif(*recording, 1, expected, error)) << error;
     const std::filesystem::path written = folder.Path / "Pictures" / "20261218-193000.gif";
-    EXPECT_EQ(std::filesystem::exists(written), made);
-    if (made) {
-        EXPECT_EQ(game.Study->MessageHead, "SAVED");
-        EXPECT_EQ(ReadBytes(written), ReadBytes(expected));
-    } else {
-        // A build without a GIF writer says so.
-        EXPECT_EQ(game.Study->MessageHead, "NOT SAVED");
-        EXPECT_EQ(game.Study->MessageLine, error);
-    }
+    EXPECT_EQ(game.Study->MessageHead, "SAVED");
+    EXPECT_EQ(ReadBytes(written), expected);
 }
 
 TEST(Export, WhereNothingCanBeWrittenTheWindowSaysWhyAndKeepsWhatIsThere) {
