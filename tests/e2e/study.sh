@@ -76,6 +76,26 @@ clickpixel() {
   sleep 0.1
 }
 
+# eventually COMMAND...: true once COMMAND succeeds, tried for up to ten seconds, since a busy
+# machine may take a while over the frame that reads a key.
+eventually() {
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+picture_written() { [ -n "$(find "$work/Pictures" -name '*.png' 2>/dev/null | head -n 1)" ]; }
+clipboard_changed() { [ "$(xclip -o -selection clipboard 2>/dev/null)" != nothing ]; }
+
+# share: F3, and what it put on the clipboard.
+share() {
+  printf 'nothing' | xclip -selection clipboard
+  key F3
+  eventually clipboard_changed || fail "F3 put nothing on the clipboard"
+  xclip -o -selection clipboard
+}
+
 # The window's picture of a screenshot, as a file of its own.
 window_picture() {
   convert "$work/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/$1-window.png"
@@ -89,6 +109,7 @@ click $(panel 7 11)  # PASTE
 
 # F5: the picture render draws of the same position, right after its paste.
 key F5
+eventually picture_written || fail "F5 wrote no picture into $work/Pictures"
 written=$(find "$work/Pictures" -name '*.png' 2>/dev/null | head -n 1)
 [ -n "$written" ] || fail "F5 wrote no picture into $work/Pictures"
 "$cli" render "$code" -o "$work/render.png" --sheet "$work/Image/NuboDefault.bmp"
@@ -97,12 +118,10 @@ written=$(find "$work/Pictures" -name '*.png' 2>/dev/null | head -n 1)
 
 # F3 before and after a click on the pivot of the next pair (the lower piece beside the
 # field): the first pair's pivot digit changes, nothing else.
-key F3
-before=$(xclip -o -selection clipboard)
+before=$(share)
 [[ "$before" =~ ^\[AIAAJSYg\]\ next=([1-5][1-5]\ ){7}[1-5][1-5]$ ]] || fail "F3 gave '$before'"
 clickpixel $((8 * cell + cell / 2)) $((5 * cell))
-key F3
-after=$(xclip -o -selection clipboard)
+after=$(share)
 [ "${after:0:16}" = "${before:0:16}" ] && [ "${after:17}" = "${before:17}" ] &&
   [ "${after:16:1}" != "${before:16:1}" ] || fail "the click on the next pair gave '$after' after '$before'"
 sleep 2  # F5's message has gone
@@ -120,8 +139,8 @@ shot pasted
 window_picture pasted
 [ "$(compare -metric AE "$work/edited-window.png" "$work/pasted-window.png" null: 2>&1)" = 0 ] ||
   fail "the pasted share text does not show the window it was copied from"
-key F3
-[ "$(xclip -o -selection clipboard)" = "$after" ] || fail "the second window shares '$(xclip -o -selection clipboard)'"
+again=$(share)
+[ "$again" = "$after" ] || fail "the second window shares '$again'"
 
 # The hint: on, then PLAY; the outline stands in the columns search gives for the pair and
 # the two after it, and goes with F4.
@@ -135,18 +154,22 @@ case "$rotation" in
   3) low=$column high=$((column + 1)) ;;
   *) low=$column high=$column ;;
 esac
-key F4
 # shellcheck disable=SC2046
 click $(panel 7 7)  # PLAY
 sleep 1
-shot hint
-key F4
 shot nohint
-window_picture hint
 window_picture nohint
-compare -compose src -highlight-color white -lowlight-color black "$work/hint-window.png" \
-  "$work/nohint-window.png" "$work/hint-diff.png" || true
-box=$(convert "$work/hint-diff.png" -alpha off -colorspace gray -threshold 50% -format '%@' info:)  # WxH+X+Y of what differs
+key F4
+# The search runs beside the frames: its outline comes a moment later.
+box=
+for _ in $(seq 20); do
+  shot hint
+  window_picture hint
+  compare -compose src -highlight-color white -lowlight-color black "$work/hint-window.png" \
+    "$work/nohint-window.png" "$work/hint-diff.png" || true
+  box=$(convert "$work/hint-diff.png" -alpha off -colorspace gray -threshold 50% -format '%@' info:)
+  [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 1 ] && break
+done
 [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no outline in the hint picture ($box)"
 left=$((BASH_REMATCH[3] / scale / cell - 1))
 right=$(((BASH_REMATCH[3] + BASH_REMATCH[1] - 1) / scale / cell - 1))
