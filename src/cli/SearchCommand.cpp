@@ -37,12 +37,8 @@ constexpr size_t MaxLineBytes = 8192;
 class SearchWatch {
   public:
     SearchWatch(const SearchOptions& options, std::ostream& err) : Options(options), Err(err) {
+        CaughtSignal = 0;
         if (!options.CatchSignals && !options.Progress) return;
-        if (options.CatchSignals) {
-            CaughtSignal = 0;
-            OldInterrupt = std::signal(SIGINT, CatchStopSignal);
-            OldTerminate = std::signal(SIGTERM, CatchStopSignal);
-        }
         Thread = std::thread([this] { Loop(); });
     }
     SearchWatch(const SearchWatch&) = delete;
@@ -57,14 +53,16 @@ class SearchWatch {
             Thread.join();
         }
         if (Shown) Err << "\r\x1b[K" << std::flush;
-        if (Options.CatchSignals) {
-            std::signal(SIGINT, OldInterrupt == SIG_ERR ? SIG_DFL : OldInterrupt);
-            std::signal(SIGTERM, OldTerminate == SIG_ERR ? SIG_DFL : OldTerminate);
-        }
     }
 
+    // The signals are caught only while a search runs: between positions (waiting for the
+    // next line of a terminal, say) they end the program as they always do.
     void Begin(StoppableSearch& search) {
         const std::lock_guard<std::mutex> hold(Lock);
+        if (Running.empty() && Options.CatchSignals) {
+            OldInterrupt = std::signal(SIGINT, CatchStopSignal);
+            OldTerminate = std::signal(SIGTERM, CatchStopSignal);
+        }
         if (CaughtSignal != 0) search.RequestStop();
         Running.push_back(&search);
     }
@@ -72,6 +70,10 @@ class SearchWatch {
         const std::lock_guard<std::mutex> hold(Lock);
         Running.erase(std::remove(Running.begin(), Running.end(), &search), Running.end());
         ++LinesDone;
+        if (Running.empty() && Options.CatchSignals) {
+            std::signal(SIGINT, OldInterrupt == SIG_ERR ? SIG_DFL : OldInterrupt);
+            std::signal(SIGTERM, OldTerminate == SIG_ERR ? SIG_DFL : OldTerminate);
+        }
     }
     // The signal caught, 0 for none.
     static int Caught() { return CaughtSignal; }
