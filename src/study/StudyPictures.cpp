@@ -12,9 +12,9 @@ bool WriteWindowPicture(const Surface& picture, const std::string& path, std::st
 bool WriteChainAnimation(const Settings& settings, const Surface& sheet, const std::string& clipboardText,
                          const std::string& path, std::string& error) {
     AnimateGame game(settings, sheet, clipboardText);
-    // animate's defaults: the whole window at its own size, the settled position held for a
-    // second.
-    const std::optional<FrameRecorder> recording = RecordChain(game, false, 100);
+    // animate's defaults: the whole window at its own size, the start shown for half a
+    // second, the settled position held for a second.
+    const std::optional<FrameRecorder> recording = RecordChain(game, ChainPictures{false, false, {100, 50}});
     if (!recording) {
         error = "does not settle";
         return false;

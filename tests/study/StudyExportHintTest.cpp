@@ -87,7 +87,7 @@ TEST(Export, TheChainIsWhatAnimateWrites) {
 
     // animate: the same game, headless, pasted, AUTO pressed, every frame recorded.
     AnimateGame animate(game.Config, SheetAsRead(game), "[" + code + "]");
-    const std::optional<FrameRecorder> recording = RecordChain(animate, false, 100);
+    const std::optional<FrameRecorder> recording = RecordChain(animate, ChainPictures{false, false, {100, 50}});
     ASSERT_TRUE(recording);
     FileBytes expected;
     std::string error;
