@@ -805,10 +805,16 @@ TEST(CliLimits, NoCommandAbortsWhenMemoryOrThreadsRunOut) {
     WriteFile(Folder() + "/picture.txt", TwoChainPicture);
     int failures = 0;
     for (const char* command : commands) {
+        const Outcome free = Sh(command);
+        EXPECT_EQ(free.Status, 0) << command;
         for (long limit = high; limit < high + 3072; limit += 64) {
             const Outcome outcome = run(limit, command);
-            ended(outcome, std::string(command) + " under " + std::to_string(limit) + " KB");
+            const std::string what = std::string(command) + " under " + std::to_string(limit) + " KB";
+            ended(outcome, what);
             if (outcome.Status == 1) ++failures;
+            if (outcome.Status == 0) {
+                EXPECT_EQ(outcome.Out, free.Out) << what;
+            }
         }
     }
     EXPECT_GT(failures, 0) << "no command ran out of memory: the limits are too high to test anything";
