@@ -748,13 +748,13 @@ TEST(CliJobs, LongAnswersKeepMemoryBounded) {
     const std::string code = "[BBCTTTTTTTTTTTTTTTRKaaaaaaaaaaaaaaag]";
     const Outcome one = RunCli("resolve --format jsonl --connections 2 '" + code + "'");
     ASSERT_EQ(one.Out.size(), 2296u);
+    const std::string sum = Sh("yes '" + one.Out.substr(0, one.Out.size() - 1) + "' | head -n 300000 | cksum").Out;
     for (const int jobs : {16, 256}) {
         const auto [peak, status] = PeakKilobytes("yes '" + code + "' | head -n 300000 | \"$CLI\" resolve --format jsonl "
                                                   "--connections 2 --jobs " + std::to_string(jobs) +
                                                   " | cksum > \"$T/sum.txt\"");
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(ReadFile(Folder() + "/sum.txt"),
-                  Sh("yes '" + one.Out.substr(0, one.Out.size() - 1) + "' | head -n 300000 | cksum").Out);
+        EXPECT_EQ(ReadFile(Folder() + "/sum.txt"), sum);
         EXPECT_LT(peak, (64 + jobs) * 1024) << jobs << " jobs: kilobytes at most";
     }
 }
