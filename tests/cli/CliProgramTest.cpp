@@ -727,7 +727,11 @@ TEST(CliStreaming, EachLineIsAnsweredBeforeTheNextIsWritten) {
         {"jsonl", "", "{\"code\":\"[AIAAJSYg]\",\"chains\":0,\"score\":0,\"final\":\"[AIAAJSYg]\",\"steps\":[]}\n",
          "{\"code\":\"[Ag]\",\"chains\":0,\"score\":0,\"final\":\"[Ag]\",\"steps\":[]}\n"},
     };
+    // A system without terminals to open (some containers) is tested through pipes alone.
+    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+    if (probe >= 0) close(probe);
     for (const bool terminal : {false, true}) {
+        if (terminal && probe < 0) continue;
         for (const Format& format : formats) {
             for (const char* jobs : {"1", "4"}) {
                 const std::string name = std::string(format.Name) + ", --jobs " + jobs + (terminal ? ", terminal" : ", pipe");
