@@ -1,6 +1,9 @@
 #include "study/StudyPictures.h"
 
+#include <cmath>
+
 #include "cli/AnimateGame.h"
+#include "cli/PictureCommands.h"
 #include "picture/GifEncoder.h"
 #include "picture/PictureFile.h"
 
@@ -12,9 +15,13 @@ bool WriteWindowPicture(const Surface& picture, const std::string& path, std::st
 bool WriteChainAnimation(const Settings& settings, const Surface& sheet, const std::string& clipboardText,
                          const std::string& path, std::string& error) {
     AnimateGame game(settings, sheet, clipboardText);
-    // animate's defaults: the whole window at its own size, the settled position held for a
-    // second.
-    const std::optional<FrameRecorder> recording = RecordChain(game, false, 100);
+    // animate's defaults: the whole window at its own size, the start shown for half a second
+    // and the settled position held for a second.
+    const AnimateOptions defaults;
+    ChainPictures how;
+    how.Timing.HoldHundredths = static_cast<int32_t>(std::lround(defaults.HoldSeconds * 100.0));
+    how.Timing.LeadHundredths = static_cast<int32_t>(std::lround(defaults.LeadSeconds * 100.0));
+    const std::optional<FrameRecorder> recording = RecordChain(game, how);
     if (!recording) {
         error = "does not settle";
         return false;

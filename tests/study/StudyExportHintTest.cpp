@@ -85,9 +85,13 @@ TEST(Export, TheChainIsWhatAnimateWrites) {
     EncodeFieldCode(GridOfField(game.TheField()), code);
     game.TapStudy(StudyKey::ExportChain);
 
-    // animate: the same game, headless, pasted, AUTO pressed, every frame recorded.
+    // animate at its defaults: the same game, headless, pasted, AUTO pressed, every frame
+    // recorded, the start shown for half a second and the end held for a second.
     AnimateGame animate(game.Config, SheetAsRead(game), "[" + code + "]");
-    const std::optional<FrameRecorder> recording = RecordChain(animate, false, 100);
+    ChainPictures how;
+    how.Timing.LeadHundredths = 50;
+    how.Timing.HoldHundredths = 100;
+    const std::optional<FrameRecorder> recording = RecordChain(animate, how);
     ASSERT_TRUE(recording);
     FileBytes expected;
     std::string error;
