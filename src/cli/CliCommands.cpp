@@ -179,22 +179,11 @@ int RunResolve(const FieldOptions& options, const ResolveOptions& resolve,
                const std::vector<std::string>& codes, std::istream& in, std::ostream& out,
                std::ostream& err) {
     OutputBuffer buffered(out);
-    ResolveStream stream(options, resolve);
+    const ResolveStream stream(options, resolve);
     LineSource lines(in);
-    size_t nextCode = 0;
-    const ResolveStream::TextSource next = [&](std::string& raw, CodeLine& line) {
-        if (codes.empty()) return lines.NextWhole(raw, ResolveStream::LineLimit, line);
-        if (nextCode == codes.size()) return LineSource::LineKind::None;
-        const std::string& code = codes[nextCode++];
-        if (code.size() <= ResolveStream::LineLimit) {
-            raw += code;
-            return LineSource::LineKind::Whole;
-        }
-        line.Clear();
-        line.Take(code);
-        return LineSource::LineKind::Fed;
-    };
-    const bool decoded = stream.Run(next, buffered, err);
+    ArgumentBlocks arguments(codes);
+    BlockSource& source = codes.empty() ? static_cast<BlockSource&>(lines) : arguments;
+    const bool decoded = stream.Run(source, buffered, err);
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     if (lines.ReadError() != 0) return ReportReadFailure(lines.ReadError(), err);
     return decoded ? 0 : 1;

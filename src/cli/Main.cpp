@@ -7,6 +7,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,10 +82,7 @@ const char* const FieldSizeNote =
     "Without --width and --height the field takes the code's size; with a size that differs,\n"
     "a warning names both and the cells are read as a paste into that field reads them.";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+int RunCommandLine(int argc, char** argv) {
     CLI::App app{
         "morv-cli: positions and chains of MORV from the command line.\n"
         "A CODE is a field code as the clipboard carries it, such as [AIAAJSYg] or\n"
@@ -343,4 +341,20 @@ int main(int argc, char** argv) {
 
     if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
     return 2;
+}
+
+}  // namespace
+
+// Memory or threads that the system refuses end the run with a message and status 1, never
+// with an abort.
+int main(int argc, char** argv) {
+    try {
+        std::ios::sync_with_stdio(false);  // it allocates the standard streams' buffers
+        return RunCommandLine(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "morv-cli: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "morv-cli: " << e.what() << '\n';
+    }
+    return 1;
 }
