@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <system_error>
 
@@ -49,28 +48,6 @@ bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t&
         number = number * 10 + (text[i] - '0');
     }
     if (number < low || number > high) return false;
-    value = number;
-    return true;
-}
-
-bool ParseSeconds(std::string_view text, int64_t low, int64_t high, double& value) {
-    size_t digits = 0;
-    size_t points = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            ++points;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || points > 1) return false;
-    double number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
-    if (error != std::errc{} || stop != end) return false;
-    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return false;
     value = number;
     return true;
 }

@@ -305,9 +305,13 @@ TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
         {"search Ag --pairs '4 4' --jobs 1025", "--jobs must be between 1 and 1024\n"},
         {"search Ag --pairs '4 4' --jobs x", "--jobs must be between 1 and 1024\n"},
         {"animate Ag -o x.gif --hold 60.5", "--hold must be between 0 and 60\n"},
-        {"animate Ag -o x.gif --hold 1e1", "--hold must be between 0 and 60\n"},
-        {"animate Ag -o x.gif --hold 0..5", "--hold must be between 0 and 60\n"},
-        {"animate Ag -o x.gif --hold .", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold -1", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold 1e1", "--hold takes a number of seconds such as 1.5, not '1e1'\n"},
+        {"animate Ag -o x.gif --hold 0..5", "--hold takes a number of seconds such as 1.5, not '0..5'\n"},
+        {"animate Ag -o x.gif --hold .", "--hold takes a number of seconds such as 1.5, not '.'\n"},
+        {"animate Ag -o x.gif --hold abc", "--hold takes a number of seconds such as 1.5, not 'abc'\n"},
+        {"animate Ag -o x.gif --speed 0.2", "--speed must be between 0.25 and 8\n"},
+        {"animate Ag -o x.gif --lead x", "--lead takes a number of seconds such as 0.5, not 'x'\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunCli(c.Arguments);
