@@ -236,9 +236,6 @@ class Board {
     }
     // Whether a width x height board takes the compact layout when made now.
     static bool TakesCompact(int32_t width, int32_t height);
-    // The cells of the compact layout in the portable one, and back.
-    void ExpandInto(Planes& planes) const;
-    void CompactFrom(const Planes& planes);
     void CopyFrom(const Board& other);
 
     // FromGrid and FromKinds: width x rows cells of kinds (any integer type).

@@ -334,30 +334,39 @@ MORV_FAST bool StepsWords(const uint64_t* words, int32_t width, int32_t height, 
     return Floats(p, g) || FindGroups(p, g, nullptr);
 }
 
-// Each column's kinds as one nibble per row (CompactBits, read from one constant), then each
-// slice's bits of the column extracted at once. False when a cell holds no kind (0..8).
+// The words of each column's nibbles: each slice's bits of a column extracted at once.
+MORV_FAST inline void WordsOf(const uint64_t* nibbles, int32_t width, uint64_t* words) {
+    uint64_t loaded[2 * (SliceCount + 1)] = {};
+    for (int32_t x = 0; x < width; ++x) {
+        const int h = HalfOf(x);
+        const int shift = 16 * (x & 3);
+        for (int j = 0; j <= SliceCount; ++j)
+            loaded[2 * j + h] |= Extract(nibbles[x], 0x1111111111111111ull << j) << shift;
+    }
+    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = loaded[i];
+}
+
+// Each column's kinds as one nibble per row (CompactBits, read from one constant), then the
+// words of them. False when a cell holds no kind (0..8).
 template <class Cell>
 MORV_FAST bool Load(const Cell* cells, int32_t width, int32_t rows, uint64_t* words) {
     static_assert(CompactBits[0] == 0 && CompactBits[1] == 8 && CompactBits[2] == 1 && CompactBits[8] == 7);
     constexpr uint64_t Nibbles = 0x765432180ull;
-    uint64_t loaded[2 * (SliceCount + 1)] = {};
+    uint64_t nibbles[MaxWidth];
     uint32_t outside = 0;
     for (int32_t x = 0; x < width; ++x) {
-        uint64_t nibbles = 0;
+        uint64_t column = 0;
         const Cell* cell = cells + x;
         for (int32_t r = 0; r < rows; ++r, cell += width) {
             const auto kind = static_cast<uint32_t>(*cell);
             // 9 and above, negative ones included, reach a bit above the low four.
             outside |= (kind | (kind + 7)) & ~15u;
-            nibbles |= ((Nibbles >> (4 * (kind & 15))) & 15u) << (4 * r);
+            column |= ((Nibbles >> (4 * (kind & 15))) & 15u) << (4 * r);
         }
-        const int h = HalfOf(x);
-        const int shift = 16 * (x & 3);
-        for (int j = 0; j <= SliceCount; ++j)
-            loaded[2 * j + h] |= Extract(nibbles, 0x1111111111111111ull << j) << shift;
+        nibbles[x] = column;
     }
     if (outside != 0) return false;
-    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = loaded[i];
+    WordsOf(nibbles, width, words);
     return true;
 }
 
@@ -369,6 +378,29 @@ bool BoardCompact::LoadCells(const int32_t* cells, int32_t width, int32_t rows, 
 
 bool BoardCompact::LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words) {
     return Load(cells, width, rows, words);
+}
+
+namespace {
+
+MORV_FAST void Nibbles(const uint64_t* words, int32_t width, uint64_t* nibbles) {
+    for (int32_t x = 0; x < width; ++x) {
+        const int h = HalfOf(x);
+        const int shift = 16 * (x & 3);
+        uint64_t column = 0;
+        for (int j = 0; j <= SliceCount; ++j)
+            column |= Deposit((words[2 * j + h] >> shift) & 0xffffu, 0x1111111111111111ull << j);
+        nibbles[x] = column;
+    }
+}
+
+}  // namespace
+
+void BoardCompact::ColumnNibbles(const uint64_t* words, int32_t width, uint64_t* nibbles) {
+    Nibbles(words, width, nibbles);
+}
+
+void BoardCompact::NibbleWords(const uint64_t* nibbles, int32_t width, uint64_t* words) {
+    WordsOf(nibbles, width, words);
 }
 
 bool BoardCompact::ProcessorHasFastPath() {
