@@ -179,9 +179,17 @@ MORV_LIMIT inline Result Resolve(Position& p, int32_t width, int32_t height, int
         }
         if (None(big)) break;
 
-        int64_t total = 0, bonus = 0, kinds = 0;
+        int64_t total = Pop(big), bonus = 0, kinds = 0;
+        const bool single = total < 2 * connections;  // too few for two groups
+        if (single) {
+            kinds = 1;
+            bonus = total == connections ? 0 : total - connections <= 6 ? total - connections + 1 : 10;
+        } else {
+            total = 0;
+        }
         const Plane ofColour[5] = {s0 & s1 & ~s2, ~s0 & ~s1 & s2, s0 & ~s1 & s2, ~s0 & s1 & s2, s0 & s1 & s2};
         for (const Plane colour : ofColour) {
+            if (single) break;
             const Plane c = big & colour;
             if (None(c)) continue;
             const int n = Pop(c);

@@ -149,7 +149,7 @@ struct Found {
     Wide Cells = {};  // colour cells to erase
     int64_t Total = 0;
     int64_t GroupBonus = 0;
-    uint32_t Colours = 0;  // bit c: a group of colour c (kind 4 + c)
+    uint32_t Colours = 0;  // as many bits as colours erased: bit c for a group of colour c
 };
 
 // A position's planes, held in registers while it resolves.
@@ -201,6 +201,18 @@ MORV_FAST inline bool FindGroups(const Slices& p, const Geometry& g, Found* foun
     const Wide candidates = InGroups(LinksOf(s0, s1, s2, colours), colours, size < 4 ? size : 4);
     if (Empty(candidates)) return false;
     if (found == nullptr && size <= 4) return true;
+    if (size >= 1 && size <= 4) {
+        const int n = Count(candidates);
+        if (n < 2 * size) {
+            // Too few for two groups: one group, of one colour, which the score needs only to
+            // count the colours.
+            found->Cells = candidates;
+            found->Total = n;
+            found->GroupBonus = GroupBonus(n, size);
+            found->Colours = 1;
+            return true;
+        }
+    }
     const Wide ofCode[5] = {s0 & s1 & ~s2, ~s0 & ~s1 & s2, s0 & ~s1 & s2, ~s0 & s1 & s2, s0 & s1 & s2};
     bool any = false;
     for (uint32_t colour = 0; colour < 5; ++colour) {
