@@ -137,6 +137,25 @@ TEST_P(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
     }
 }
 
+// A chain of 19 on 6 x 12 with four pieces in row -1: 76 pieces erased four at a time, each
+// step one colour, 175,080 points.
+TEST_P(BoardAgreementTest, ANineteenChainResolvesAsInTheField) {
+    CodeGrid grid(6, 14);
+    ASSERT_TRUE(DecodeFieldCode(grid, "AkYQJTLKiZhRRicbciJbLjUZZiMKjabSRbbiSiTcg"));
+    EXPECT_EQ(BoardAgreement::ResolveGrid(grid, 4), "");
+    Board board = *Board::FromGrid(grid);
+    int32_t erasures = 0;
+    board.Resolve([&](const BoardStep& step) {
+        if (step.Kind != BoardStepKind::Erase) return;
+        ++erasures;
+        EXPECT_EQ(step.Erased, 4) << "step " << step.Chain;
+    });
+    EXPECT_EQ(erasures, 19);
+    EXPECT_EQ(board.Chain(), 19);
+    EXPECT_EQ(board.Score(), 175080);
+    EXPECT_TRUE(board.SameCells(Board(6, 12)));
+}
+
 // Positions at the limits of size and group size, each a rule of (x, y) for its cells.
 TEST_P(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
     struct Extreme {
