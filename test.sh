@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds MORV and runs every test: the suite, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzzer for a bounded time, and the Windows build with its
-# tests under Wine.
+# tests under Wine, and the web page with its suites under Node and in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -55,4 +55,11 @@ for file in morv.exe morv-cli.exe Image/NuboDefault.bmp README.md; do
   grep -qx "morv-0.65-win64/$file" <<<"$listing" || { echo "the archive lacks $file" >&2; exit 1; }
 done
 echo "Windows stage: $((SECONDS - windows_start)) s"
+echo "== web build, its suites under Node, the page in headless Chromium"
+web_start=$SECONDS
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DMORV_WERROR=ON -DMORV_TESTS=ON \
+  -DMORV_NATIVE_CLI="$PWD/build/test/morv-cli" >/dev/null
+cmake --build build/web -j "$jobs"
+ctest --test-dir build/web --output-on-failure --no-tests=error -j "$jobs"
+echo "Web stage: $((SECONDS - web_start)) s"
 echo "All tests passed."

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/FileAccess.h"
 #include "config/SettingsFile.h"
 #include "platform/Platform.h"
 
@@ -74,6 +75,24 @@ std::vector<SettingsFile::KeyName> AllKeys(const char* bindingSection) {
 // A value outside [low, high] becomes the default, never the nearest limit.
 void KeepInRange(int32_t& value, int32_t low, int32_t high, int32_t fallback) {
     if (value < low || value > high) value = fallback;
+}
+
+// A seed as the user writes it: decimal digits, 0 to 4294967295, blanks around allowed.
+// Anything else is no seed, and the clock seeds the game as before.
+std::optional<uint32_t> SeedOfText(std::optional<std::string_view> text) {
+    if (!text) return std::nullopt;
+    std::string_view digits = *text;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t' || digits.back() == '\r'))
+        digits.remove_suffix(1);
+    if (digits.empty() || digits.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(value);
 }
 
 // Every configurable field back to its default; the key name table stays as built.
@@ -160,6 +179,8 @@ void ReadSettings(Settings& settings, const SettingsFile& file) {
         settings.*binding.Member = code;
     }
 
+    settings.Seed = SeedOfText(file.FindValues({{"Game", "Seed"}})[0]);
+
     KeepInRange(settings.Scale, 1, 16, defaults.Scale);
     KeepInRange(settings.CellWidth, 1, 128, defaults.CellWidth);
     KeepInRange(settings.CellHeight, 1, 128, defaults.CellHeight);
@@ -196,6 +217,14 @@ bool SaveSettings(const Settings& settings, std::ostream& errors) {
     const std::string path = SettingsPath(settings);
     if (path.empty()) {
         errors << "MORV: the settings are not saved: the program's folder is unknown\n";
+        return false;
+    }
+
+    // A file the user has made read-only is theirs to keep as it is, whatever rights the
+    // program has.
+    if (IsReadOnlyFile(path)) {
+        errors << "MORV: " << path << " は読み取り専用のため、設定を保存しませんでした\n";
+        errors.flush();
         return false;
     }
 
