@@ -110,6 +110,10 @@ class Board {
     }
     // Cells of the kind (0..8) in columns 0..Width-1 and rows -2..Height-1; 0 for others.
     int32_t CountKind(int32_t kind) const;
+    // Pieces (colours, garbage, stones) in columns 0..Width-1 and rows -2..Height-1.
+    int32_t PieceCount() const {
+        return Columns * (Rows + 2) - CountKind(CellKind::Empty) - CountKind(CellKind::Wall);
+    }
     // False, changing nothing, outside columns 0..Width-1 and rows -2..Height-1 or for a
     // kind outside 0..8. Chain and Score are left as they are.
     bool SetKind(int32_t x, int32_t y, int32_t kind);
