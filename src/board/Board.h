@@ -58,6 +58,7 @@ class Board {
     // A compact board copies its 64 bytes and counters; a portable one only the columns in use.
     Board(const Board& other);
     Board& operator=(const Board& other);
+    // A board moved from may only be assigned to or destroyed.
     Board(Board&& other) noexcept = default;
     Board& operator=(Board&& other) noexcept = default;
     ~Board();
