@@ -213,6 +213,8 @@ TEST(CliShareText, ShowPrintsThePairsAndEncodeGivesTheShareTextBack) {
         EXPECT_EQ(shown.Out, picture + "next=12 21 33\n") << text;
         EXPECT_EQ(EncodePicture(shown.Out), "[AIAAJSYg] next=12 21 33");
     }
+    EXPECT_EQ(RunCli("resolve 'page#AIAAJSYg&next=12' '[AIAAJSYg] next=12'").Out,
+              RunCli("resolve '[AIAAJSYg]' '[AIAAJSYg]'").Out);
     // A link without pairs is the code alone; render takes it as it takes the code.
     EXPECT_EQ(RunCli("show 'page#AIAAJSYg'").Out, picture);
     EXPECT_EQ(Sh("\"$CLI\" render 'page#AIAAJSYg&next=11' -o \"$T/link.png\" && "
