@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/CliMain.h"
 #include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
 #include "cli/ResolveStream.h"
@@ -83,7 +84,7 @@ const char* const FieldSizeNote =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int CliMain(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     CLI::App app{
         "morv-cli: positions and chains of MORV from the command line.\n"
@@ -344,3 +345,9 @@ int main(int argc, char** argv) {
     if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
     return 2;
 }
+
+#ifndef _WIN32
+int main(int argc, char** argv) {
+    return CliMain(argc, argv);
+}
+#endif

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include "config/FileAccess.h"
+
 // The implementation lives here and nowhere else; the header is Debian's.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -87,7 +89,7 @@ bool EncodeBmp(const Surface& picture, FileBytes& bytes) {
 
 bool WriteFileReplacing(const std::string& path, const FileBytes& bytes, std::string& error) {
     std::error_code code;
-    fs::path target(path);
+    fs::path target = FilePath(path);
     if (target.empty()) {
         error = "no file name";
         return false;
@@ -106,9 +108,9 @@ bool WriteFileReplacing(const std::string& path, const FileBytes& bytes, std::st
     const fs::path temporary = TemporaryBeside(target);
 #ifndef _WIN32
     // "x": never open a file that is already there, whoever made it.
-    std::FILE* file = std::fopen(temporary.string().c_str(), "wbx");
+    std::FILE* file = OpenFile(temporary, "wbx");
 #else
-    std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+    std::FILE* file = OpenFile(temporary, "wb");
 #endif
     if (file == nullptr) {
         error = ErrorText(errno);

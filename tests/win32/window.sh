@@ -4,14 +4,17 @@
 # the Windows one), import takes screenshots. The X server is Xvfb, started here, and Wine
 # gets a prefix of its own, ended when the case is done.
 #
-# usage: window.sh CASE MORV-EXE IMAGE-FOLDER WINE PREFIX HELPER-FOLDER
+# usage: window.sh CASE MORV-EXE IMAGE-FOLDER WINE PREFIX HELPER-FOLDER [CODEPAGE-EXE]
 # Each case copies the program and its sprite sheet into a fresh folder and runs it there.
 # The screenshot and close helpers of the Linux window tests are built for this machine
-# into HELPER-FOLDER on first use.
+# into HELPER-FOLDER on first use. MORV_WINE_LOCALE names the locale that Wine runs in, and so
+# its ANSI code page (ja_JP.UTF-8: 932, as on a Japanese Windows; the default C.UTF-8: 1252);
+# CODEPAGE-EXE, when given, checks that it is in force.
 set -euo pipefail
 # The captions are Japanese: Wine and xdotool convert window names through the locale, and in
-# the C locale they come out as question marks.
-export LC_ALL=C.UTF-8
+# the C locale they come out as question marks. A UTF-8 locale in any case: Wine spells the
+# file names of the Unix side in the locale's encoding.
+export LC_ALL=${MORV_WINE_LOCALE:-C.UTF-8}
 
 case_name=$1
 morv=$2
@@ -19,6 +22,7 @@ images=$3
 wine=$4
 prefix=$(realpath -m "$5")
 helpers=$6
+codepage_exe=${7:-}
 here=$(cd "$(dirname "$0")" && pwd)
 e2e=$here/../e2e
 
@@ -41,8 +45,10 @@ export WINEPREFIX=$prefix
 wineserver=$(dirname "$wine")/wineserver
 work=$(mktemp -d)
 pid=
+mounted=
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null || true; fi
   # The next test's Wine must not meet this server on its way out.
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
@@ -68,10 +74,12 @@ find_window() {
   [ -n "$found" ] && echo "$found"
 }
 
-# start [FOLDER]: starts the program from FOLDER (default: its own) and waits for its window.
+# start [FOLDER [PROGRAM]]: starts PROGRAM (default: the case's morv.exe) by its full path
+# from FOLDER (default: the program's own) and waits for its window.
 start() {
   local from=${1:-$work}
-  (cd "$from" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$work/morv.exe" \
+  local program=${2:-$work/morv.exe}
+  (cd "$from" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$program" \
     >"$work/out.txt" 2>"$work/err.txt") &
   pid=$!
   window=$(find_window '^MORV ver\.0\.65$') || fail "no window titled MORV ver.0.65"
@@ -88,13 +96,51 @@ press() {
   sleep 0.1
 }
 
+# settings_complete [FOLDER]: FOLDER (default: the case's) holds a Setting.ini with the four
+# sections and the 25 keys.
 settings_complete() {
-  [ -f "$work/Setting.ini" ] || fail "no Setting.ini"
+  local file=${1:-$work}/Setting.ini
+  [ -f "$file" ] || fail "no Setting.ini in ${1:-$work}"
   local sections keys
-  sections=$(grep -cE '^\[(System|Image|Game|KeyConfig)\]'$'\r''?$' "$work/Setting.ini" || true)
-  keys=$(grep -cE '^[A-Za-z]+=' "$work/Setting.ini" || true)
-  [ "$sections" = 4 ] && [ "$keys" = 25 ] || fail "Setting.ini has $sections sections and $keys keys"
+  sections=$(grep -cE '^\[(System|Image|Game|KeyConfig)\]'$'\r''?$' "$file" || true)
+  keys=$(grep -cE '^[A-Za-z]+=' "$file" || true)
+  [ "$sections" = 4 ] && [ "$keys" = 25 ] || fail "$file has $sections sections and $keys keys"
 }
+
+# copy_program FOLDER: the program and its sheet into FOLDER, which is made.
+copy_program() {
+  mkdir -p "$1/Image"
+  cp "$work/morv.exe" "$1/"
+  cp "$work/Image/NuboDefault.bmp" "$1/Image/"
+}
+
+# wait_for_box: the id of the message box captioned エラー, focused; fails if the program
+# ends without one.
+wait_for_box() {
+  local box
+  box=$(find_window '^エラー$') || fail "no message box captioned エラー"
+  # The box may still be coming up: the focus is asked for until it is taken.
+  for _ in $(seq 50); do xdotool windowfocus --sync "$box" 2>/dev/null && break; sleep 0.1; done
+  sleep 0.3
+  echo "$box"
+}
+
+# ends_with CODE: the program ends by itself within 10 s, with exit code CODE.
+ends_with() {
+  local code=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end after its message"
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq "$1" ] || fail "exit code $code, not $1"
+}
+
+if [ -n "$codepage_exe" ]; then
+  wanted=1252
+  [[ "$LC_ALL" == ja_JP* ]] && wanted=932
+  got=$("$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$codepage_exe" | tr -d '\r')
+  [ "$got" = "$wanted" ] || fail "Wine runs with code page '$got' in $LC_ALL, not $wanted"
+fi
 
 case "$case_name" in
   opens)
@@ -163,19 +209,51 @@ case "$case_name" in
     (cd "$work" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" ./morv.exe \
       >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
-    box=$(find_window '^エラー$') || fail "no message box captioned エラー"
+    box=$(wait_for_box)
     [ -z "$(xdotool search --onlyvisible --name '^MORV ver\.0\.65$' 2>/dev/null || true)" ] || fail "the window opened"
-    # The box may still be coming up: the focus is asked for until it is taken.
-    for _ in $(seq 50); do xdotool windowfocus --sync "$box" 2>/dev/null && break; sleep 0.1; done
-    sleep 0.3
     xdotool key --window "$box" Return
-    code=0
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "the program did not end after its message"
-    wait "$pid" || code=$?
-    pid=
-    [ "$code" -eq 0 ] || fail "exit code $code"
+    ends_with 0
     settings_complete
+    ;;
+  folders)
+    # In folders named as players name them, started by its full path from elsewhere: the
+    # window opens, the sheet beside the program is found, and the settings are saved there.
+    for name in 'Jeux vidéo' 'Spiele €' 'ゲーム 名前'; do
+      folder="$work/$name"
+      copy_program "$folder"
+      start / "$folder/morv.exe"
+      [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "in '$name' the window is ${WIDTH}x${HEIGHT}"
+      shot "folder"
+      cells "folder" 0,2=5,1 8,8=5,1 1,2=5,0
+      close
+      settings_complete "$folder"
+      [ -z "$(tr -d '\r' <"$work/err.txt")" ] || fail "in '$name' the program said: $(cat "$work/err.txt")"
+    done
+    ;;
+  save-fails)
+    # The folder cannot be written when the program ends: the failed save is shown in a
+    # message box (and written to standard error), Return dismisses it, and the program ends.
+    folder="$work/locked"
+    copy_program "$folder"
+    printf '[System]\r\nScale=2\r\n' >"$folder/Setting.ini"
+    start / "$folder/morv.exe"
+    if [ "$(id -u)" != 0 ]; then
+      chmod a-w "$folder"
+    elif mount --bind "$folder" "$folder" 2>/dev/null; then
+      mounted=$folder  # root writes into any folder but not into a read-only mount
+      mount -o remount,bind,ro "$folder" || fail "cannot make $folder read-only"
+    else
+      echo "skipped: running as root, and no read-only mount can be made"
+      exit 77
+    fi
+    "$closer" "$window"
+    box=$(wait_for_box)
+    xdotool key --window "$box" Return
+    ends_with 0
+    if [ -n "$mounted" ]; then umount "$mounted"; mounted=; else chmod u+w "$folder"; fi
+    grep -q 'Setting.ini' "$work/err.txt" || fail "standard error does not name the file: $(cat "$work/err.txt")"
+    [ "$(tr -d '\r' <"$folder/Setting.ini")" = $'[System]\nScale=2' ] || fail "Setting.ini changed"
+    [ -z "$(find "$folder" -name '*.tmp-*')" ] || fail "a temporary file was left"
     ;;
   *)
     echo "unknown case $case_name" >&2
