@@ -15,7 +15,7 @@
 
 #include "cli/AnimateGame.h"
 #include "picture/GifEncoder.h"
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "shell/BitmapDecoder.h"
+#include "picture/BitmapDecoder.h"
 #include "shell/Screen.h"
 #include "shell/Surface.h"
 

@@ -5,8 +5,9 @@
 set -euo pipefail
 
 run_packages=(g++ cmake make pkg-config libsdl2-dev libcli11-dev
-              libgif-dev libstb-dev)
+              libpng-dev libstb-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+               libgif-dev  # the reference reader of the GIFs in the tests
                xvfb xauth xdotool xclip imagemagick x11-utils parallel
                # the Windows build, its GoogleTest and its tests under Wine
                g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest

@@ -19,10 +19,10 @@ int RunAnimate(const FieldOptions& options, const std::string& text, const Anima
         err << "morv-cli: the position does not settle within " << LongestRun / 60 << " seconds\n";
         return 1;
     }
-    FileBytes bytes;
+    PictureOutput output;
     std::string error;
-    if (!EncodeGif(*recording, animate.Scale, bytes, error) ||
-        !WriteFileReplacing(animate.Output, bytes, error)) {
+    if (!output.Open(animate.Output, error) ||
+        !FinishPicture(output, EncodeGif(*recording, animate.Scale, output, error), error)) {
         err << "morv-cli: cannot write " << animate.Output << ": " << error << '\n';
         return 1;
     }

@@ -6,7 +6,7 @@
 #include "cli/CliCommands.h"
 #include "field/Field.h"
 #include "sequence/Steps.h"
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 #include "shell/ExecutableFolder.h"
 #include "tools/ControlPanel.h"
 

@@ -13,6 +13,8 @@
 #include "cli/PositionText.h"
 #include "cli/ResolveStream.h"
 #include "field/PairSource.h"
+#include "study/ShareText.h"
+#include "tools/FieldCodeFormat.h"
 
 namespace {
 
@@ -110,6 +112,9 @@ bool CheckOrder(const PairOptions& options, std::string& error) {
 }
 
 std::optional<std::string_view> CodeOfArgument(std::string_view text) {
+    // A link from the web page carries the code in its fragment, without brackets.
+    const std::optional<std::string_view> linked = LinkCodeOfArgument(text);
+    if (linked) return linked->size() < FieldCodeFormat::MaxCodeLength ? linked : std::nullopt;
     CodeLine line;
     line.Take(text);
     const std::optional<std::string_view> code = line.Code();
@@ -200,6 +205,9 @@ int RunShow(const FieldOptions& options, const std::string& code, std::ostream& 
     if (!field) return 1;
     OutputBuffer buffered(out);
     buffered.Text() = ShowPosition(*DecodeArgument(*field, code));
+    std::string pairs;
+    if (!PairsOfArgument(code, pairs, err)) return 1;
+    if (!pairs.empty()) buffered.Text() += "next=" + pairs + "\n";
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     return 0;
 }
@@ -216,7 +224,9 @@ int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, 
         EncodeFieldCode(grid, code);
         buffered.Text() += '[';
         buffered.Text() += code;
-        buffered.Text() += "]\n";
+        buffered.Text() += ']';
+        if (!reader.Pairs().empty()) buffered.Text() += " next=" + ShareText::FormatPairs(reader.Pairs());
+        buffered.Text() += '\n';
         ++pictures;
         if (!buffered.WriteIfFull()) break;
     }

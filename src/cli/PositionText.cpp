@@ -46,8 +46,36 @@ std::string ShowPosition(const CodeGrid& grid) {
     return text;
 }
 
+std::optional<std::string_view> LinkCodeOfArgument(std::string_view text) {
+    const std::optional<ShareText::Shared> shared = ShareText::Parse(text);
+    if (!shared || shared->TextForm != ShareText::Form::Link) return std::nullopt;
+    const size_t at = text.find(shared->Code, text.find('#') + 1);
+    return text.substr(at, shared->Code.size());
+}
+
+bool PairsOfArgument(std::string_view text, std::string& pairs, std::ostream& err) {
+    pairs.clear();
+    const std::optional<ShareText::Shared> shared = ShareText::Parse(text);
+    if (!shared) return true;
+    if (shared->PairsMalformed) {
+        err << "morv-cli: the pairs after \"next=\" are not pairs of the digits 1 to 5 (at most "
+            << ShareText::MaxPairs << "), such as next=12 21 33\n";
+        return false;
+    }
+    pairs = ShareText::FormatPairs(shared->Pairs);
+    return true;
+}
+
+namespace {
+
+constexpr std::string_view PairsKey = "next=";
+// A "next=" line of the most pairs, and some blanks.
+constexpr size_t PairsLineKeep = PairsKey.size() + 3 * ShareText::MaxPairs + 64;
+
+}  // namespace
+
 PictureReader::PictureReader(std::istream& in, int32_t width, int32_t rows)
-    : Lines(in), Width(width), Rows(rows), Line(static_cast<size_t>(width) + 1) {}
+    : Lines(in), Width(width), Rows(rows), Line(std::max(static_cast<size_t>(width) + 1, PairsLineKeep)) {}
 
 void PictureReader::KeptLine::Take(std::string_view piece) {
     if (Text.size() < Keep) Text.append(piece.substr(0, Keep - Text.size()));
@@ -76,9 +104,27 @@ bool PictureReader::Next(CodeGrid& grid, std::string& error) {
         return "line " + std::to_string(Lines.LineNumber()) + ", column " + std::to_string(column) + ": ";
     };
     PictureRows.clear();
+    PicturePairs.clear();
     bool separatorSeen = false;
     bool more = true;
     do {
+        if (Line.Text.starts_with(PairsKey)) {
+            // The pairs close the picture.
+            const std::optional<std::vector<ShareText::PairKinds>> pairs =
+                Line.Length < PairsLineKeep ? ShareText::ParsePairs(std::string_view(Line.Text).substr(PairsKey.size()))
+                                            : std::nullopt;
+            if (!pairs) {
+                error = "line " + std::to_string(Lines.LineNumber()) +
+                        ": the pairs after \"next=\" are pairs of the digits 1 to 5, such as next=12 21 33";
+                return false;
+            }
+            PicturePairs = *pairs;
+            if ((more = nextLine()) && Line.Length != 0) {
+                error = "line " + std::to_string(Lines.LineNumber()) + ": a picture ends after its \"next=\" line";
+                return false;
+            }
+            break;
+        }
         if (Line.Text == "--" && Line.Length == 2) {
             // The separator stands after the two hidden rows.
             if (separatorSeen || PictureRows.size() != 2) {

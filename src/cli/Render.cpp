@@ -1,5 +1,6 @@
 // morv-cli render: the picture that the window shows in edit mode right after a paste,
 // composed by the game itself on a headless screen.
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -9,15 +10,14 @@
 
 namespace {
 
-// Each pixel of the area becomes a scale x scale block, as the window shows it.
-Surface Enlarged(const Surface& picture, const PixelRect& area, int32_t scale) {
-    Surface out(area.Width * scale, area.Height * scale);
-    for (int32_t y = 0; y < out.Height; ++y) {
+// The area of the picture, at its own size.
+Surface Cut(const Surface& picture, const PixelRect& area) {
+    Surface out(area.Width, area.Height);
+    for (int32_t y = 0; y < area.Height; ++y) {
         const uint32_t* source =
-            &picture.Pixels[static_cast<size_t>(area.Y + y / scale) * static_cast<size_t>(picture.Width) +
+            &picture.Pixels[static_cast<size_t>(area.Y + y) * static_cast<size_t>(picture.Width) +
                             static_cast<size_t>(area.X)];
-        uint32_t* target = &out.At(0, y);
-        for (int32_t x = 0; x < out.Width; ++x) target[x] = source[x / scale];
+        std::copy(source, source + area.Width, &out.At(0, y));
     }
     return out;
 }
@@ -30,10 +30,14 @@ int RunRender(const FieldOptions& options, const std::string& text, const Render
     if (!game) return 1;
     game->Paste();
     const PixelRect whole{0, 0, game->Picture().Width, game->Picture().Height};
-    const Surface picture =
-        Enlarged(game->Picture(), render.FieldOnly ? game->FieldArea() : whole, render.Scale);
+    const Surface picture = Cut(game->Picture(), render.FieldOnly ? game->FieldArea() : whole);
+    PictureOutput output;
     std::string error;
-    if (!WriteStill(picture, render.Output, error)) {
+    const bool bmp = PictureFormatOf(render.Output, PictureFormat::Png) == PictureFormat::Bmp;
+    if (!output.Open(render.Output, error) ||
+        !FinishPicture(output,
+                       bmp ? EncodeBmp(picture, render.Scale, output) : EncodePng(picture, render.Scale, output),
+                       error)) {
         err << "morv-cli: cannot write " << render.Output << ": " << error << '\n';
         return 1;
     }

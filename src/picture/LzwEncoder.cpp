@@ -63,6 +63,12 @@ void LzwEncoder::Finish() {
     Out = nullptr;
 }
 
+void LzwEncoder::DropComplete() {
+    std::vector<uint8_t>& out = *Out;
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(BlockStart));
+    BlockStart = 0;
+}
+
 void LzwEncoder::Output(int code) {
     Bits |= static_cast<uint64_t>(code) << BitCount;
     BitCount += CodeBits;

@@ -22,6 +22,11 @@ class LzwEncoder {
     void Put(const uint8_t* indices, size_t count);
     void Finish();
 
+    // The bytes at the front of the output that are final (whole sub-blocks and whatever
+    // came before Start), which the caller may hand on and drop while the image goes on.
+    size_t CompleteBytes() const { return BlockStart; }
+    void DropComplete();
+
   private:
     void Output(int code);
     void Emit(uint8_t byte);

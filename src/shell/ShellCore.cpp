@@ -5,7 +5,7 @@
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 

@@ -198,6 +198,35 @@ TEST(CliShowEncode, EncodeTakesPicturesSeparatedByBlankLines) {
     }
 }
 
+TEST(CliShareText, ShowPrintsThePairsAndEncodeGivesTheShareTextBack) {
+    const std::string picture =
+        "......\n......\n--\n......\n......\n......\n......\n......\n......\n......\n"
+        "......\n......\n......\n1.....\n11223.\n";
+    for (const char* text : {"[AIAAJSYg] next=12 21 33", "https://example.org/morv#AIAAJSYg&next=12,21,33"}) {
+        const Outcome shown = RunCli(std::string("show '") + text + "'");
+        EXPECT_EQ(shown.Status, 0) << text;
+        EXPECT_EQ(shown.Out, picture + "next=12 21 33\n") << text;
+        EXPECT_EQ(EncodePicture(shown.Out), "[AIAAJSYg] next=12 21 33");
+    }
+    // A link without pairs is the code alone; render takes it as it takes the code.
+    EXPECT_EQ(RunCli("show 'page#AIAAJSYg'").Out, picture);
+    EXPECT_EQ(Sh("\"$CLI\" render 'page#AIAAJSYg&next=11' -o \"$T/link.png\" && "
+                 "\"$CLI\" render '[AIAAJSYg]' -o \"$T/code.png\" && cmp \"$T/link.png\" \"$T/code.png\"")
+                  .Status,
+              0);
+
+    const Outcome malformed = RunCli("show '[AIAAJSYg] next=16'");
+    EXPECT_EQ(malformed.Status, 1);
+    EXPECT_TRUE(malformed.Out.empty());
+    EXPECT_NE(malformed.Err.find("not pairs of the digits 1 to 5"), std::string::npos) << malformed.Err;
+    EXPECT_EQ(RunCli("show 'page#'").Status, 1);
+    // The pairs line ends its picture.
+    const Outcome after = RunCli("encode", picture + "next=12\n1.....\n");
+    EXPECT_EQ(after.Status, 1);
+    EXPECT_NE(after.Err.find("line 17: a picture ends after its \"next=\" line"), std::string::npos) << after.Err;
+    EXPECT_NE(RunCli("encode", "1.....\nnext=1\n").Err.find("line 2: the pairs after"), std::string::npos);
+}
+
 TEST(CliShowEncode, EncodeWithoutAPictureIsAnError) {
     for (const char* input : {"", "\n\n", "\r\n"}) {
         const Outcome outcome = RunCli("encode", input);

@@ -42,6 +42,48 @@ inline int Read(GifFileType* gif, GifByteType* out, int length) {
 }
 }  // namespace GifDecodeDetail
 
+namespace GifDecodeDetail {
+inline int Append(GifFileType* gif, const GifByteType* data, int length) {
+    auto& bytes = *static_cast<FileBytes*>(gif->UserData);
+    bytes.insert(bytes.end(), data, data + length);
+    return length;
+}
+}  // namespace GifDecodeDetail
+
+// The file as giflib writes again what it read of it: its screen, tables, extensions and
+// images, recompressed by its own encoder. Empty when it cannot read the file.
+inline FileBytes RewrittenByLibrary(const FileBytes& bytes) {
+    GifDecodeDetail::Reader reader{&bytes};
+    int error = 0;
+    GifFileType* in = DGifOpen(&reader, GifDecodeDetail::Read, &error);
+    if (in == nullptr) return {};
+    FileBytes out;
+    if (DGifSlurp(in) == GIF_OK) {
+        GifFileType* writer = EGifOpen(&out, GifDecodeDetail::Append, &error);
+        if (writer != nullptr) {
+            // The writer takes over what was read; EGifSpew writes it all and closes.
+            writer->SWidth = in->SWidth;
+            writer->SHeight = in->SHeight;
+            writer->SColorResolution = in->SColorResolution;
+            writer->SBackGroundColor = in->SBackGroundColor;
+            writer->AspectByte = in->AspectByte;
+            writer->SColorMap = in->SColorMap;
+            writer->ImageCount = in->ImageCount;
+            writer->SavedImages = in->SavedImages;
+            writer->ExtensionBlockCount = in->ExtensionBlockCount;
+            writer->ExtensionBlocks = in->ExtensionBlocks;
+            in->SColorMap = nullptr;
+            in->SavedImages = nullptr;
+            in->ImageCount = 0;
+            in->ExtensionBlocks = nullptr;
+            in->ExtensionBlockCount = 0;
+            if (EGifSpew(writer) != GIF_OK) out.clear();
+        }
+    }
+    DGifCloseFile(in, &error);
+    return out;
+}
+
 inline DecodedGif DecodeGif(const FileBytes& bytes) {
     DecodedGif result;
     GifDecodeDetail::Reader reader{&bytes};

@@ -61,6 +61,57 @@ TEST(GifEncoderTest, DecodesToTheRecordedPicturesAtEveryScale) {
     }
 }
 
+// The container is ours: the file comes out byte for byte as giflib writes the same screen,
+// table, loop, frames and delays, first frame without transparency, restoring frames and
+// sub-blocks of a large frame included.
+TEST(GifEncoderTest, IsTheFileTheGifLibraryWritesOfTheSameFrames) {
+    for (const int32_t scale : {1, 2, 40}) {
+        SCOPED_TRACE(scale);
+        const std::vector<Surface> pictures = Pictures(5);
+        const std::vector<int> order = {0, 1, 0, 2, 1};
+        FrameRecorder recorder({0, 0, 6, 4});
+        for (size_t i = 0; i < order.size(); ++i)
+            recorder.Add(pictures[static_cast<size_t>(order[i])], static_cast<int32_t>(5 * i));
+        recorder.Finish(30, 250);
+        FileBytes bytes;
+        std::string error;
+        ASSERT_TRUE(EncodeGif(recorder, scale, bytes, error)) << error;
+        EXPECT_EQ(bytes, RewrittenByLibrary(bytes));
+    }
+    // Noise of 200 colours: a frame whose data are handed on in pieces as they are made.
+    Surface noise(300, 300);
+    uint32_t seed = 99;
+    for (uint32_t& pixel : noise.Pixels) {
+        seed = seed * 1664525u + 1013904223u;
+        pixel = Rgb((seed >> 24) % 200, 0, 0);
+    }
+    FrameRecorder recorder({0, 0, 300, 300});
+    recorder.Add(noise, 0);
+    recorder.Finish(1, 0);
+    FileBytes bytes;
+    std::string error;
+    ASSERT_TRUE(EncodeGif(recorder, 2, bytes, error)) << error;
+    EXPECT_GT(bytes.size(), 200000u);
+    EXPECT_EQ(bytes, RewrittenByLibrary(bytes));
+}
+
+// A sink that fails stops the encoder with a reason.
+TEST(GifEncoderTest, AFailingOutputEndsTheEncoding) {
+    class Failing final : public ByteSink {
+      public:
+        bool Write(const uint8_t*, size_t) override { return ++Calls < 3; }
+        int Calls = 0;
+    };
+    FrameRecorder recorder({0, 0, 6, 4});
+    for (const Surface& picture : Pictures(1)) recorder.Add(picture, recorder.Frames().empty() ? 0 : 9);
+    recorder.Finish(20, 0);
+    Failing sink;
+    std::string error;
+    EXPECT_FALSE(EncodeGif(recorder, 1, sink, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(sink.Calls, 3);
+}
+
 TEST(GifEncoderTest, BlinksComeBackToThePictureBefore) {
     const std::vector<Surface> pictures = Pictures(3);
     const std::vector<int> order = {0, 1, 0, 1, 2, 1, 2};

@@ -40,11 +40,12 @@ TEST(PictureFileTest, StillsDecodeToTheirPixelsInEitherFormat) {
     EXPECT_EQ(DecodeStill(png).Pixels, picture.Pixels);
     EXPECT_EQ(DecodeStill(bmp).Pixels, picture.Pixels);
     EXPECT_FALSE(EncodePng(Surface(), png));
+    using enum PictureFormat;
     for (const auto& [path, format] :
-         {std::pair{"a.bmp", StillFormat::Bmp}, std::pair{"A.BMP", StillFormat::Bmp},
-          std::pair{"a.png", StillFormat::Png}, std::pair{"bmp", StillFormat::Png},
-          std::pair{"a.gif.bmp", StillFormat::Bmp}}) {
-        EXPECT_EQ(StillFormatOf(path), format) << path;
+         {std::pair{"a.bmp", Bmp}, std::pair{"A.BMP", Bmp}, std::pair{"a.png", Png}, std::pair{"bmp", Gif},
+          std::pair{"a.gif.bmp", Bmp}, std::pair{"x.Gif", Gif}, std::pair{"-", Gif}, std::pair{".png", Gif},
+          std::pair{"a.jpg", Unknown}, std::pair{"dir.png/name", Gif}, std::pair{"a.", Unknown}}) {
+        EXPECT_EQ(PictureFormatOf(path, Gif), format) << path;
     }
 }
 

@@ -6,7 +6,7 @@
 #include "../../art/IconArt.h"
 #include "../../art/ImageFiles.h"
 #include "../../art/SheetArt.h"
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 #include "support/TempFolder.h"
 
 namespace {

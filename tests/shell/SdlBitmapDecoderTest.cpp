@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/BitmapDecoder.h"
-#include "shell/BitmapForms.h"
+#include "picture/BitmapDecoder.h"
+#include "picture/BitmapForms.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # morv-cli.exe under Wine: a worked example of the subcommands, a picture written by render,
-# and the message of animate, which this build lacks; folders and arguments outside ASCII
-# under the code page of the locale; standard input and output as bytes, and a closed pipe.
+# and a GIF written by animate; folders and arguments outside ASCII under the code page of
+# the locale; standard input and output as bytes, and a closed pipe.
 # usage: cli.sh MORV-CLI EMULATOR...
 # MORV_WINE_LOCALE names the locale that Wine runs in, and so its ANSI code page
 # (ja_JP.UTF-8: 932, as on a Japanese Windows; the default C.UTF-8: 1252); MORV_CODEPAGE_EXE,
@@ -41,10 +41,8 @@ run || fail "render failed"
   fail "render wrote no PNG"
 
 args=(animate '[AIAAJSYg]' -o "$picture/chain.gif")
-code=0
-message=$(run 2>&1 >/dev/null | tr -d '\r') || code=$?
-[ "$code" -ne 0 ] && [[ "$message" == *"not built"* ]] || fail "animate gave $code and '$message'"
-[ ! -e "$picture/chain.gif" ] || fail "animate left a file"
+run || fail "animate failed"
+[ "$(head -c 6 "$picture/chain.gif")" = GIF89a ] || fail "animate wrote no GIF"
 
 # Folders named as players name them: a picture rendered into one by a relative path with
 # Windows' separator, a sheet read from one, the program's own sheet found beside it there,

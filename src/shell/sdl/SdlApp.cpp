@@ -8,7 +8,7 @@
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 #include "shell/ErrorText.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"

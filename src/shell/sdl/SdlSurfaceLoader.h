@@ -2,4 +2,4 @@
 // the code that still includes it by its old name.
 #pragma once
 
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"

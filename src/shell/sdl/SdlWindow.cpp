@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 
 std::string WindowTitle() {
     char title[64];

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 #include "support/BmpBytes.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
-#include "shell/BitmapFile.h"
+#include "picture/BitmapFile.h"
 
 #include "config/FileAccess.h"
-#include "shell/BitmapDecoder.h"
+#include "picture/BitmapDecoder.h"
 
 #ifdef _WIN32
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "shell/BitmapDecoder.h"
+#include "picture/BitmapDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include <new>
 #include <string>
 
-#include "shell/BitmapDecoder.h"
-#include "shell/BitmapForms.h"
+#include "picture/BitmapDecoder.h"
+#include "picture/BitmapForms.h"
 
 // The largest single allocation made since the last reset, over the whole test program.
 namespace {
