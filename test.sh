@@ -54,5 +54,9 @@ listing=$(cmake -E tar tf build/win64/morv-0.65-win64.zip)
 for file in morv.exe morv-cli.exe Image/NuboDefault.bmp README.md; do
   grep -qx "morv-0.65-win64/$file" <<<"$listing" || { echo "the archive lacks $file" >&2; exit 1; }
 done
+# The README's chain drawn by both builds is one file, and it is the README's own.
+build/test/morv-cli animate '[ATgBTgBTgBKcE]' --field-only --scale 2 -o build/win64/chain-linux.gif
+cmp build/win64/chain-linux.gif docs/chain-4.gif ||
+  { echo "the Linux build draws the README's chain otherwise than docs/chain-4.gif" >&2; exit 1; }
 echo "Windows stage: $((SECONDS - windows_start)) s"
 echo "All tests passed."

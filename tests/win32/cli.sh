@@ -43,6 +43,11 @@ run || fail "render failed"
 args=(animate '[AIAAJSYg]' -o "$picture/chain.gif")
 run || fail "animate failed"
 [ "$(head -c 6 "$picture/chain.gif")" = GIF89a ] || fail "animate wrote no GIF"
+# The README's chain, as the Linux build drew it for the README, byte for byte.
+args=(animate '[ATgBTgBTgBKcE]' --field-only --scale 2 -o "$picture/chain-4.gif")
+run || fail "animate of the README's chain failed"
+cmp -s "$picture/chain-4.gif" "$(dirname "$0")/../../docs/chain-4.gif" ||
+  fail "the README's chain differs from docs/chain-4.gif"
 
 # Folders named as players name them: a picture rendered into one by a relative path with
 # Windows' separator, a sheet read from one, the program's own sheet found beside it there,
