@@ -1,6 +1,6 @@
-// Any field code, at any field size and group size, resolved in both the Field and the Board:
-// every step and the final position must agree, and so must a pair dropped on the settled
-// position and the chain it sets off.
+// Any field code, at any field size and group size, resolved in both the Field and the Board,
+// on each of the Board's layouts: every step and the final position must agree, and so must a
+// pair dropped on the settled position and the chain it sets off.
 //
 // Input: width, height, connections, counters, pair column and rotation, pair kinds (one byte
 // each), then the code text.
@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data + HeaderBytes), size - HeaderBytes);
     CodeGrid grid(width, height + 2);
     if (!DecodeFieldCode(grid, text)) return 0;
-    Check(BoardAgreement::DropBoth(grid, connections, x, rotation, pivot, other, start));
+    for (const bool fast : {false, true}) {
+        Board::UseFastPath(fast);
+        Check(BoardAgreement::DropBoth(grid, connections, x, rotation, pivot, other, start));
+    }
     return 0;
 }

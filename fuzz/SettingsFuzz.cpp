@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings reader as the settings file's content and checks that
-// what it reads obeys the rules, that the save keeps every line it does not own, and that the
-// saved text reads back to the same values and saves to itself. It works on the text in
+// what it reads obeys the rules, that the bytes come back unchanged when nothing is set, that
+// the save keeps every line it does not own and the file's encoding, and that the saved text
+// reads back to the same values and saves to itself. It works on the text in
 // memory, through the same reading and writing as a load and a save of the file, so that no
 // file is touched per input.
 #include <cstddef>
@@ -70,7 +71,8 @@ std::vector<std::string_view> Pieces(std::string_view text) {
 }
 
 // A save may change values and add lines, so every piece of the old text without an equals
-// sign, which cannot be a key, stands in the new text, unchanged and in its order.
+// sign, which cannot be a key, stands in the new text, unchanged and in its order. Both are
+// the text as read (a UTF-16 file's as UTF-8).
 void CheckKept(std::string_view before, std::string_view after) {
     constexpr std::string_view Mark = "\xEF\xBB\xBF";
     if (before.substr(0, Mark.size()) == Mark) {
@@ -112,16 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     SettingsFile file;
     file.SetText(input);
+    Check(file.Text() == input);
+    const SettingsFile::Encoding encoding = file.FileEncoding();
+    const std::string before = file.DecodedText();
     const Settings first = Read(file);
     CheckInRange(first);
 
     WriteSettings(first, file);
     const std::string saved = file.Text();
-    CheckKept(input, saved);
+    CheckKept(before, file.DecodedText());
 
     // What was written reads again as the same, and writing it again changes nothing.
     SettingsFile again;
     again.SetText(saved);
+    Check(again.FileEncoding() == encoding);
     const Settings second = Read(again);
     Check(SameValues(first, second));
     WriteSettings(second, again);

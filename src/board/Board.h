@@ -6,16 +6,25 @@
 // top visible row, growing downward); rows -2 and -1 are the hidden rows. Sizes: Width 1..64,
 // Height 1..64 visible rows.
 //
-// Each kind of the visible rows is a bit plane, one 64-bit word per column (bit y for row y);
-// the two hidden rows, which never join a group, are plain kinds. Groups are found by
-// shift-based flood fill and gravity moves whole runs of pieces at once.
+// Two layouts, chosen when a board is made and kept by its copies:
+// - the compact one, for fields of up to 8 x 14 on processors with the bit-deposit
+//   instructions (BoardCompact.h): the whole position in 64 bytes, every column a 16-bit lane
+//   of three kind slices and a wall plane, groups of every colour found at once and gravity
+//   one deposit per slice (BoardFast.cpp);
+// - the portable one for every other size and processor, held apart on the heap: each kind of
+//   the visible rows is a bit plane, one 64-bit word per column (bit y for row y); the two
+//   hidden rows, which never join a group, are plain kinds. Groups are found by shift-based
+//   flood fill and gravity moves whole runs of pieces at once.
+// Both give the same steps, points and cells; the tests run every case through both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "field/Cell.h"
 #include "tools/FieldCode.h"
@@ -46,9 +55,19 @@ class Board {
     Board(int32_t width, int32_t height, int32_t connections = 4);
     // An empty position of the default game: 6 x 12, groups of 4.
     Board() : Board(6, 12, 4) {}
-    // Copies only the columns in use, so a 6-wide board copies a few hundred bytes.
+    // A compact board copies its 64 bytes and counters; a portable one only the columns in use.
     Board(const Board& other);
     Board& operator=(const Board& other);
+    Board(Board&& other) noexcept = default;
+    Board& operator=(Board&& other) noexcept = default;
+    ~Board();
+
+    // Whether boards made from now on may take the compact layout (where the processor has
+    // the instructions it needs). On by default; tests turn it off to run the portable path
+    // on small fields too. Returns whether the compact layout is now in use.
+    static bool UseFastPath(bool wanted);
+    // Whether this board has the compact layout.
+    bool IsCompact() const { return Compact; }
 
     // The decoded field code: grid.Width columns by grid.Rows = Height + 2 rows, hidden rows
     // first. None when the size is outside 1..64 x 3..66 or a cell holds no kind (0..8).
@@ -76,8 +95,21 @@ class Board {
     int32_t Connections() const { return GroupSize; }
 
     // Kind at field coordinates; Wall anywhere outside columns 0..Width-1 and rows
-    // -2..Height-1 (the side walls, the top wall, the floor).
-    int32_t KindAt(int32_t x, int32_t y) const;
+    // -2..Height-1 (the side walls, the top wall, the floor). Inline for the compact layout,
+    // whose cells the search reads one by one.
+    int32_t KindAt(int32_t x, int32_t y) const {
+        if (!Compact || x < 0 || x >= Columns || y < -2 || y >= Rows) return KindAtPortable(x, y);
+        // Column x is lane x % 4 of half x / 4, row y its bit y + 2; Words[6 + half] the walls,
+        // Words[2 j + half] slice j, whose bits spell Empty 0 or the kind minus one.
+        const int half = x >> 2;
+        const int bit = 16 * (x & 3) + y + 2;
+        if (((Words[6 + half] >> bit) & 1u) != 0) return CellKind::Wall;
+        const auto code = static_cast<int32_t>(((Words[half] >> bit) & 1u) | ((Words[2 + half] >> bit) & 1u) << 1 |
+                                               ((Words[4 + half] >> bit) & 1u) << 2);
+        return code == 0 ? CellKind::Empty : code + 1;
+    }
+    // Cells of the kind (0..8) in columns 0..Width-1 and rows -2..Height-1; 0 for others.
+    int32_t CountKind(int32_t kind) const;
     // False, changing nothing, outside columns 0..Width-1 and rows -2..Height-1 or for a
     // kind outside 0..8. Chain and Score are left as they are.
     bool SetKind(int32_t x, int32_t y, int32_t kind);
@@ -93,6 +125,10 @@ class Board {
     // The same, calling onStep(const BoardStep&) after every step taken, in order.
     template <typename OnStep>
     int32_t Resolve(OnStep&& onStep) {
+        using Target = std::remove_reference_t<OnStep>;
+        if (Compact) {
+            return ResolveCompact(&CallStep<Target>, const_cast<void*>(static_cast<const void*>(&onStep)));
+        }
         // The steps of Step, knowing that a fall leaves nothing floating and that after an
         // erasure only the columns that lost cells can hold a floating piece.
         int32_t steps = 0;
@@ -150,11 +186,26 @@ class Board {
     // Column x is stored at x + 1; the two outer columns stay zero so that the flood fill
     // needs no edge tests.
     static constexpr int StoredColumns = MaxWidth + 2;
+    // The portable layout.
+    struct Planes {
+        // Hidden[x + 1][0] is row -2, [1] row -1, as kinds.
+        uint8_t Hidden[StoredColumns][2];
+        Column Cells[StoredColumns];
+        // Cells that changed since the last group search (set by SetKind, dropping and
+        // falls): every group that could be large enough holds one of them, since all
+        // others were searched and found too small.
+        uint64_t Unsearched[StoredColumns];
+    };
+    // The compact layout's words: slices 0..2 and the wall plane, two halves each
+    // (BoardCompact.h).
+    static constexpr int CompactWords = 8;
 
     // The groups found by a search: colour cells to erase per stored column, and what
     // the score needs (BoardSteps.cpp).
     struct Erasure;
 
+    // KindAt outside the field and for the portable layout.
+    int32_t KindAtPortable(int32_t x, int32_t y) const;
     // Bits of rows 0..Height-1.
     uint64_t VisibleMask() const;
     // Everything that falls: colours, garbage, stone.
@@ -171,7 +222,25 @@ class Board {
     // The erasure step; None when no group is large enough. Sets the bit (x) of every column
     // that lost a cell in changed, and clears the others.
     BoardStep Erase(uint64_t& changed);
+    // The step of an erasure of total colour pieces, its counters updated (both layouts).
+    BoardStep Erased(int64_t total, int64_t groupBonus, uint32_t colours);
+
+    // The compact layout's steps (BoardFast.cpp), as Fall, Erase, CanStep and Resolve.
+    bool FallCompact();
+    BoardStep EraseCompact();
+    bool CanStepCompact() const;
+    int32_t ResolveCompact(void (*onStep)(void*, const BoardStep&), void* target);
+    template <class Target>
+    static void CallStep(void* target, const BoardStep& step) {
+        (*static_cast<Target*>(target))(step);
+    }
+    // Whether a width x height board takes the compact layout when made now.
+    static bool TakesCompact(int32_t width, int32_t height);
+    // The cells of the compact layout in the portable one, and back.
+    void ExpandInto(Planes& planes) const;
+    void CompactFrom(const Planes& planes);
     void CopyFrom(const Board& other);
+
     // FromGrid and FromKinds: width x rows cells of kinds (any integer type).
     template <class Cell>
     static std::optional<Board> FromCells(int32_t width, int32_t rows, const Cell* cells, size_t count,
@@ -179,19 +248,20 @@ class Board {
     // ToGrid and ToKinds: the kinds into every one of Width * (Height + 2) cells.
     template <class Cell>
     void StoreCells(Cell* cells) const;
+    template <class Cell>
+    static void StorePlanes(const Planes& planes, int32_t columns, int32_t rows, Cell* cells);
+    static size_t CodeOfPlanes(const Planes& planes, int32_t width, int32_t rows, std::string& text);
 
     int32_t Columns = 0;
     int32_t Rows = 0;
     int32_t GroupSize = 4;
     int32_t ChainCount = 0;
     int32_t ScoreTotal = 0;
-    // Hidden[x + 1][0] is row -2, [1] row -1, as kinds.
-    uint8_t Hidden[StoredColumns][2];
-    Column Cells[StoredColumns];
-    // Cells that changed since the last group search (set by SetKind, dropping and falls):
-    // every group that could be large enough holds one of them, since all others were
-    // searched and found too small.
-    uint64_t Unsearched[StoredColumns];
+    bool Compact = false;
+    // The compact layout, when Compact.
+    alignas(16) uint64_t Words[CompactWords] = {};
+    // The portable layout, when not Compact.
+    std::unique_ptr<Planes> Large;
 };
 
 // For unordered containers keyed by position: hash and equality of SameCells.

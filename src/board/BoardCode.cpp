@@ -82,36 +82,43 @@ struct ByteSource {
 }  // namespace
 
 size_t Board::ToCode(std::string& text) const {
-    const auto width = static_cast<size_t>(Columns);
-    const size_t count = width * static_cast<size_t>(Rows + 2);
+    if (!Compact) return CodeOfPlanes(*Large, Columns, Rows, text);
+    Planes planes;
+    ExpandInto(planes);
+    return CodeOfPlanes(planes, Columns, Rows, text);
+}
+
+size_t Board::CodeOfPlanes(const Planes& planes, int32_t fieldWidth, int32_t rows, std::string& text) {
+    const auto width = static_cast<size_t>(fieldWidth);
+    const size_t count = width * static_cast<size_t>(rows + 2);
     uint32_t hidden = 0;
-    for (int32_t x = 1; x <= Columns; ++x) hidden |= static_cast<uint32_t>(Hidden[x][0] | Hidden[x][1]);
+    for (int32_t x = 1; x <= fieldWidth; ++x) hidden |= static_cast<uint32_t>(planes.Hidden[x][0] | planes.Hidden[x][1]);
     if (hidden != 0) {
         // Something in the hidden rows (rare once a position has settled): through the cells.
         uint8_t kinds[MaxKinds];
-        ToKinds(kinds);
+        StorePlanes(planes, fieldWidth, rows, kinds);
         size_t i = 0;
         while (i < count && kinds[i] == CellKind::Empty) ++i;
         ByteSource bytes{kinds + i};
-        return WriteFieldCodeCells(Columns, Rows + 2, count - i, bytes, text);
+        return WriteFieldCodeCells(fieldWidth, rows + 2, count - i, bytes, text);
     }
     KindBits columns[MaxWidth];
     uint64_t taken = 0;
-    for (int32_t x = 0; x < Columns; ++x) {
-        columns[x] = KindBitsOf(Cells[x + 1].Planes);
+    for (int32_t x = 0; x < fieldWidth; ++x) {
+        columns[x] = KindBitsOf(planes.Cells[x + 1].Planes);
         taken |= columns[x].Taken();
     }
     if (taken == 0) {
-        PlaneSource none(columns, Columns, 0, 64);
-        return WriteFieldCodeCells(Columns, Rows + 2, 0, none, text);
+        PlaneSource none(columns, fieldWidth, 0, 64);
+        return WriteFieldCodeCells(fieldWidth, rows + 2, 0, none, text);
     }
     // The first cell that is not Empty: the first column with a piece in the top row taken.
     const int32_t row = std::countr_zero(taken);
     int32_t x = 0;
     while ((columns[x].Taken() >> row & 1u) == 0) ++x;
     const size_t first = (static_cast<size_t>(row) + 2) * width + static_cast<size_t>(x);
-    PlaneSource source(columns, Columns, x, row);
-    return WriteFieldCodeCells(Columns, Rows + 2, count - first, source, text);
+    PlaneSource source(columns, fieldWidth, x, row);
+    return WriteFieldCodeCells(fieldWidth, rows + 2, count - first, source, text);
 }
 
 std::optional<Board> Board::FromCode(std::string_view code, int32_t width, int32_t rows,
@@ -119,18 +126,25 @@ std::optional<Board> Board::FromCode(std::string_view code, int32_t width, int32
     if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
     std::optional<Board> result(std::in_place, width, rows - 2, connections);
     Board& board = *result;
+    // A compact board is read through the portable layout, whose hidden rows start Empty.
+    Planes local;
+    Planes& planes = board.Compact ? local : *board.Large;
+    if (board.Compact) {
+        for (int32_t x = 0; x <= width + 1; ++x) planes.Hidden[x][0] = planes.Hidden[x][1] = CellKind::Empty;
+    }
     uint64_t kinds[StoredColumns][CellKind::LastColour + 1];
     std::fill_n(&kinds[0][0], static_cast<size_t>(width + 1) * (CellKind::LastColour + 1), uint64_t{0});
-    PlaneSink sink{kinds, board.Hidden, width, width, uint64_t{1} << (rows - 3), 1};
+    PlaneSink sink{kinds, planes.Hidden, width, width, uint64_t{1} << (rows - 3), 1};
     uint32_t colours = 0;
     const auto count = static_cast<size_t>(width) * static_cast<size_t>(rows);
     if (!ReadFieldCodeCells(sink, count, code, colours)) return std::nullopt;
     const uint64_t visible = board.VisibleMask();
     for (int32_t x = 1; x <= width; ++x) {
         for (int32_t kind = CellKind::Wall; kind <= CellKind::LastColour; ++kind) {
-            board.Cells[x].Planes[PlaneOfKind(kind)] = kinds[x][kind];
+            planes.Cells[x].Planes[PlaneOfKind(kind)] = kinds[x][kind];
         }
-        board.Unsearched[x] = visible;
+        planes.Unsearched[x] = visible;
     }
+    if (board.Compact) board.CompactFrom(planes);
     return result;
 }

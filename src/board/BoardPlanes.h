@@ -76,23 +76,21 @@ inline constexpr uint64_t LowBits(int n) {
 // The runs of consecutive bits of cells that hold a bit of seeds (seeds within cells): one
 // column's share of a flood fill. Toward the high bits an addition carries through each
 // run from its lowest seed; toward the low bits the seeds spread by doubling shifts, each
-// step only across bits whose whole span so far lies in cells.
-inline constexpr uint64_t FillRuns(uint64_t seeds, uint64_t cells) {
-    const uint64_t up = ((cells & ~(cells + seeds)) | seeds) & cells;
-    uint64_t down = seeds;
-    uint64_t span = cells;
-    down |= span & (down >> 1);
-    span &= span >> 1;
-    down |= span & (down >> 2);
-    span &= span >> 2;
-    down |= span & (down >> 4);
-    span &= span >> 4;
-    down |= span & (down >> 8);
-    span &= span >> 8;
-    down |= span & (down >> 16);
-    span &= span >> 16;
-    down |= span & (down >> 32);
+// step only across bits whose whole span so far lies in cells. Word is a 64-bit word or a
+// vector of lanes of Bits bits each, whose additions and shifts stay within a lane.
+template <int Bits, class Word>
+inline constexpr Word FillRunsOf(Word seeds, Word cells) {
+    const Word up = ((cells & ~(cells + seeds)) | seeds) & cells;
+    Word down = seeds;
+    Word span = cells;
+    for (int shift = 1; shift < Bits; shift *= 2) {
+        down |= span & (down >> shift);
+        span &= span >> shift;
+    }
     return up | down;
+}
+inline constexpr uint64_t FillRuns(uint64_t seeds, uint64_t cells) {
+    return FillRunsOf<64>(seeds, cells);
 }
 
 // Set bits of a word. The portable build targets processors without a population count
@@ -109,4 +107,12 @@ inline constexpr int CountBits(uint64_t word) {
 // beside it, given the neighbouring columns' words.
 inline constexpr uint64_t Beside(uint64_t word, uint64_t left, uint64_t right) {
     return (word << 1) | (word >> 1) | left | right;
+}
+
+// Group bonus of one erased group of n cells.
+inline constexpr int64_t GroupBonus(int64_t n, int32_t connections) {
+    const int64_t excess = n - connections;
+    if (excess == 0) return 0;
+    if (excess <= 6) return excess + 1;
+    return 10;
 }

@@ -18,14 +18,6 @@ bool IsPieceKind(int32_t kind) {
     return kind != CellKind::Empty && kind != CellKind::Wall;
 }
 
-// Group bonus of one erased group of n cells.
-int64_t GroupBonus(int64_t n, int32_t connections) {
-    const int64_t excess = n - connections;
-    if (excess == 0) return 0;
-    if (excess <= 6) return excess + 1;
-    return 10;
-}
-
 // Points of an erasure of total colour pieces as the chain's step chainNumber.
 int64_t ErasurePoints(int64_t total, int64_t groupBonus, uint32_t colours, int64_t chainNumber) {
     const int64_t k = std::popcount(colours);
@@ -49,13 +41,13 @@ uint64_t Board::PiecesOf(const Column& column) {
 }
 
 bool Board::ColumnFloats(int32_t i) const {
-    const Column& column = Cells[i];
+    const Column& column = Large->Cells[i];
     const uint64_t pieces = PiecesOf(column);
     const uint64_t empty = VisibleMask() & ~pieces & ~column.Planes[WallPlane];
     // A piece with an Empty cell anywhere below it before a wall has one straight below
     // itself or below a piece under it.
     if (((pieces << 1) & empty) != 0) return true;
-    return IsPieceKind(Hidden[i][1]) && (empty & 1) != 0;
+    return IsPieceKind(Large->Hidden[i][1]) && (empty & 1) != 0;
 }
 
 bool Board::Fall(uint64_t columns) {
@@ -64,7 +56,7 @@ bool Board::Fall(uint64_t columns) {
         const int32_t i = std::countr_zero(rest) + 1;
         if (!ColumnFloats(i)) continue;
         moved = true;
-        Column& column = Cells[i];
+        Column& column = Large->Cells[i];
         const uint64_t walls = column.Planes[WallPlane];
         const uint64_t pieces = PiecesOf(column);
         // Row of the nearest wall below row r, or the floor.
@@ -91,17 +83,17 @@ bool Board::Fall(uint64_t columns) {
         }
         for (int p = 0; p < MovingPlanes; ++p) column.Planes[p] = out[p];
         // A piece in row -1 lands on the top stretch of the column; row -2 never falls.
-        const int32_t hidden = Hidden[i][1];
+        const int32_t hidden = Large->Hidden[i][1];
         if (IsPieceKind(hidden)) {
             target = std::min(target, stopBelow(-1) - 1);
             if (target >= 0) {
                 const uint64_t bit = uint64_t{1} << target;
                 column.Planes[PlaneOfKind(hidden)] |= bit;
                 landed |= bit;
-                Hidden[i][1] = CellKind::Empty;
+                Large->Hidden[i][1] = CellKind::Empty;
             }
         }
-        Unsearched[i] |= landed;
+        Large->Unsearched[i] |= landed;
     }
     return moved;
 }
@@ -159,6 +151,8 @@ int64_t Board::SearchGroups(Erasure* erasure) const {
     uint64_t seeds[StoredColumns];
     uint64_t group[StoredColumns];
     const int32_t columns = Columns;
+    const Column* Cells = Large->Cells;
+    const uint64_t* Unsearched = Large->Unsearched;
     // Groups start at or beside an unsearched cell: in its column or the next ones.
     int32_t seedFirst = 1;
     while (seedFirst <= columns && Unsearched[seedFirst] == 0) ++seedFirst;
@@ -229,11 +223,11 @@ BoardStep Board::Erase(uint64_t& changed) {
     std::fill_n(erasure.Cells, Columns + 2, uint64_t{0});
     const int64_t total = SearchGroups(&erasure);
     // Every group that could be large enough has been searched: what stays is smaller.
-    std::fill_n(Unsearched, Columns + 2, uint64_t{0});
+    std::fill_n(Large->Unsearched, Columns + 2, uint64_t{0});
     if (total == 0) return {};
 
     for (int32_t i = 1; i <= Columns; ++i) {
-        Column& column = Cells[i];
+        Column& column = Large->Cells[i];
         const uint64_t gone = erasure.Cells[i];
         // Garbage next to an erased cell goes with it; the planes hold only the visible
         // rows, so nothing in the hidden rows is touched.
@@ -245,10 +239,14 @@ BoardStep Board::Erase(uint64_t& changed) {
         changed |= uint64_t{1} << (i - 1);
     }
 
+    return Erased(total, erasure.GroupBonus, erasure.Colours);
+}
+
+BoardStep Board::Erased(int64_t total, int64_t groupBonus, uint32_t colours) {
     BoardStep step;
     step.Kind = BoardStepKind::Erase;
     step.Erased = static_cast<int32_t>(total);
-    step.Points = ErasurePoints(total, erasure.GroupBonus, erasure.Colours, int64_t{ChainCount} + 1);
+    step.Points = ErasurePoints(total, groupBonus, colours, int64_t{ChainCount} + 1);
     // The score stops at its limits instead of wrapping, as the Field's does.
     constexpr int64_t Low = std::numeric_limits<int32_t>::min();
     constexpr int64_t High = std::numeric_limits<int32_t>::max();
@@ -263,6 +261,7 @@ BoardStep Board::Erase(uint64_t& changed) {
 }
 
 bool Board::CanStep() const {
+    if (Compact) return CanStepCompact();
     for (int32_t i = 1; i <= Columns; ++i) {
         if (ColumnFloats(i)) return true;
     }
@@ -270,11 +269,16 @@ bool Board::CanStep() const {
 }
 
 BoardStep Board::Step() {
+    if (Compact) {
+        if (FallCompact()) return BoardStep{BoardStepKind::Fall};
+        return EraseCompact();
+    }
     if (Fall(~uint64_t{0})) return BoardStep{BoardStepKind::Fall};
     uint64_t changed = 0;
     return Erase(changed);
 }
 
 int32_t Board::Resolve() {
+    if (Compact) return ResolveCompact(nullptr, nullptr);
     return Resolve([](const BoardStep&) {});
 }

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <random>
 #include <system_error>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
 #include <windows.h>
+
+#include <chrono>
+#include <fstream>
 #endif
 
 namespace {
@@ -19,6 +24,7 @@ namespace {
 constexpr int MostLinksFollowed = 40;
 // Attempts at a temporary name that no other file has taken.
 constexpr int NameAttempts = 100;
+
 constexpr char16_t Replacement = u'\uFFFD';
 
 std::string ErrorText(std::errc code) {
@@ -54,13 +60,43 @@ std::string ReasonOf(const std::error_code& error) {
     return error.message();
 }
 
+// A temporary file is named after its target: "Setting.ini.tmp-" and ten letters or digits.
+constexpr char TemporaryMark[] = ".tmp-";
+constexpr size_t SuffixLength = 10;
+
 // A few letters and digits that make a temporary name unlikely to be taken already.
 std::string RandomSuffix() {
     static std::mt19937_64 random{std::random_device{}()};
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix;
-    for (int i = 0; i < 10; ++i) suffix += Letters[random() % (sizeof(Letters) - 1)];
+    for (size_t i = 0; i < SuffixLength; ++i) suffix += Letters[random() % (sizeof(Letters) - 1)];
     return suffix;
+}
+
+// Whether candidate is a name that a save of the file name gives its temporary file.
+bool IsTemporaryNameOf(const std::filesystem::path& candidate, const std::filesystem::path& name) {
+    const std::filesystem::path::string_type prefix = (name.native() + std::filesystem::path(TemporaryMark).native());
+    const std::filesystem::path::string_type& text = candidate.native();
+    if (text.size() != prefix.size() + SuffixLength || text.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < text.size(); ++i) {
+        const auto c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+bool RemoveIfStale(const std::filesystem::path& temporary);
+
+// Removes the temporary files that saves of target left behind when they were killed midway,
+// which would otherwise pile up beside it at every such kill. Only regular files of exactly
+// that naming in target's folder are looked at, and only those that no save is writing now.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const std::filesystem::path name = target.filename();
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (IsTemporaryNameOf(it->path().filename(), name)) RemoveIfStale(it->path());
+    }
 }
 
 // The file that path finally names once every symbolic link on the last step is followed.
@@ -120,7 +156,106 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A save holds a lock on its temporary file from its creation to its rename, and the system
+// drops the lock when the process ends however it ends: a file of our naming that nobody
+// holds is what a killed save left. Links and anything but a regular file are left alone.
+bool RemoveIfStale(const std::filesystem::path& temporary) {
+    struct stat named {};
+    if (::lstat(temporary.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat opened {};
+    bool removed = false;
+    // Looked at again under the lock: the name must still be the file that is held.
+    if (::fstat(fd, &opened) == 0 && SameFile(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(temporary.c_str(), &named) == 0 && SameFile(opened, named)) {
+        removed = ::unlink(temporary.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+// Takes the lock that marks a new temporary file as in use. False when another save's
+// clean-up holds it or has removed the file before the lock was taken: the name is then
+// given up. Where the file system has no locks the file is used unlocked.
+bool HoldAsOurs(int fd, const std::string& temporary) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK && errno != EINTR;
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(temporary.c_str(), &named) == 0 && SameFile(opened, named);
+}
+
+// Writes content over the regular file target where it lies, for when no new file can be made
+// beside it. Not atomic: a save killed midway leaves the file part new and part old. The
+// space a longer content needs is taken first, so that a full disk fails the save before a
+// byte of the file has changed.
+bool WriteInPlace(const std::filesystem::path& target, std::string_view content, std::string& reason) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = ErrnoText(errno);
+        return false;
+    }
+    const auto size = static_cast<off_t>(content.size());
+    struct stat opened {};
+    bool done = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    if (!done) reason = "it is not a regular file";
+#ifdef __linux__
+    if (done && size > opened.st_size && ::fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        reason = ErrnoText(errno);
+        done = false;
+    }
+#endif
+    done = done && WriteAll(fd, content, reason);
+    if (done && ::ftruncate(fd, size) != 0) {
+        reason = ErrnoText(errno);
+        done = false;
+    }
+    done = done && SyncFile(fd, reason);
+    if (::close(fd) != 0 && done) {
+        reason = ErrnoText(errno);
+        done = false;
+    }
+    return done;
+}
+
 #else
+
+// A temporary file being written is open, and an open file cannot be removed there; the age
+// spares one between its closing and its rename.
+bool RemoveIfStale(const std::filesystem::path& temporary) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(temporary, error).type() != std::filesystem::file_type::regular)
+        return false;
+    const auto written = std::filesystem::last_write_time(temporary, error);
+    if (error || std::filesystem::file_time_type::clock::now() - written < std::chrono::minutes(1)) return false;
+    return std::filesystem::remove(temporary, error);
+}
+
+// As the other WriteInPlace, with what the standard library offers.
+bool WriteInPlace(const std::filesystem::path& target, std::string_view content, std::string& reason) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(target, error);
+    if (!error && content.size() > size) std::filesystem::resize_file(target, content.size(), error);
+    if (error) {
+        reason = ReasonOf(error);
+        return false;
+    }
+    std::fstream out(target, std::ios::in | std::ios::out | std::ios::binary);
+    if (out) out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    if (out.fail()) {
+        reason = "the file cannot be written";
+        return false;
+    }
+    std::filesystem::resize_file(target, content.size(), error);
+    if (error) reason = ReasonOf(error);
+    return !error;
+}
 
 bool WriteAll(HANDLE file, std::string_view content, std::string& reason) {
     while (!content.empty()) {
@@ -140,6 +275,12 @@ bool WriteAll(HANDLE file, std::string_view content, std::string& reason) {
 }
 
 #endif
+
+// Whether target is a regular file to write in place (not through a link).
+bool IsFileToWriteInPlace(const std::filesystem::path& target) {
+    std::error_code error;
+    return std::filesystem::symlink_status(target, error).type() == std::filesystem::file_type::regular;
+}
 
 // The code point of the valid UTF-8 sequence at the start of text, and its length in bytes;
 // length 0 when no valid sequence starts there.
@@ -260,6 +401,15 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #endif
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(FilePath(path), error);
+    constexpr auto Writable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                              std::filesystem::perms::others_write;
+    return !error && status.type() == std::filesystem::file_type::regular &&
+           (status.permissions() & Writable) == std::filesystem::perms::none;
+}
+
 FileReadResult ReadRegularFile(const std::string& path, std::string& content, std::string& reason) {
     content.clear();
     const std::filesystem::path file = FilePath(path);
@@ -348,26 +498,29 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
         reason = ErrorText(std::errc::is_a_directory);
         return false;
     }
-    const auto temporaryName = [&] {
-        std::filesystem::path temporary = folder / name;
-        temporary += ".tmp-" + RandomSuffix();
-        return temporary;
-    };
 
 #ifndef _WIN32
+    RemoveStaleTemporaries(target);
     // O_EXCL makes the name ours: an existing file or link of that name is never opened.
     std::string temporary;
     int fd = -1;
+    int cause = EEXIST;
     for (int attempt = 0; attempt < NameAttempts && fd < 0; ++attempt) {
-        temporary = temporaryName().string();
+        temporary = (folder / (name.native() + TemporaryMark + RandomSuffix())).string();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            reason = ErrnoText(errno);
-            return false;
+        if (fd < 0) {
+            cause = errno;
+            if (cause != EEXIST) break;
+        } else if (!HoldAsOurs(fd, temporary)) {
+            ::close(fd);
+            fd = -1;
         }
     }
     if (fd < 0) {
-        reason = ErrorText(std::errc::file_exists);
+        // No file can be made beside it (a folder the user may not write, a name too long for
+        // the suffix): a file that is there is written where it lies.
+        if (IsFileToWriteInPlace(target)) return WriteInPlace(target, content, reason);
+        reason = ErrnoText(cause);
         return false;
     }
     bool done = WriteAll(fd, content, reason) && SyncFile(fd, reason);
@@ -376,38 +529,37 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
     if (done && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         ::fchmod(fd, old.st_mode & 07777);
     }
-    if (::close(fd) != 0 && done) {
-        reason = ErrnoText(errno);
-        done = false;
-    }
+    // The lock is held until the file has its final name.
     if (done && ::rename(temporary.c_str(), target.c_str()) != 0) {
         reason = ErrnoText(errno);
         done = false;
     }
-    if (!done) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
+    if (!done) ::unlink(temporary.c_str());
+    ::close(fd);
+    if (!done) return false;
     SyncFolder(folder);
     return true;
 #else
+    RemoveStaleTemporaries(target);
     // CREATE_NEW makes the name ours: an existing file or link of that name is never opened.
     std::filesystem::path temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD cause = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < NameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = temporaryName();
+        temporary = folder / name;
+        temporary += TemporaryMark + RandomSuffix();
         handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                              nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            const DWORD cause = GetLastError();
-            if (cause != ERROR_FILE_EXISTS && cause != ERROR_ALREADY_EXISTS) {
-                reason = SystemErrorText(cause);
-                return false;
-            }
+            cause = GetLastError();
+            if (cause != ERROR_FILE_EXISTS && cause != ERROR_ALREADY_EXISTS) break;
         }
     }
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = SystemErrorText(ERROR_FILE_EXISTS);
+        // No file can be made beside it (a folder the user may not write): a file that is
+        // there is written where it lies.
+        if (IsFileToWriteInPlace(target)) return WriteInPlace(target, content, reason);
+        reason = SystemErrorText(cause);
         return false;
     }
     bool done = WriteAll(handle, content, reason);
@@ -433,13 +585,13 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             done = true;
         } else {
-            const DWORD cause = exists ? GetLastError() : ERROR_FILE_NOT_FOUND;
+            const DWORD failure = exists ? GetLastError() : ERROR_FILE_NOT_FOUND;
             // The old file went away in the meantime, or never was: the new one takes its name.
-            if (cause == ERROR_FILE_NOT_FOUND &&
+            if (failure == ERROR_FILE_NOT_FOUND &&
                 MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 done = true;
             } else {
-                reason = SystemErrorText(cause == ERROR_FILE_NOT_FOUND ? GetLastError() : cause);
+                reason = SystemErrorText(failure == ERROR_FILE_NOT_FOUND ? GetLastError() : failure);
                 done = false;
             }
         }

@@ -25,12 +25,20 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& content, st
 // Replaces the file at path by content. A symbolic link at path is followed to the file it
 // finally names, which is replaced in its own folder, so the link stays a link. The content
 // goes to a new file made with an exclusive create under a unique name in that folder
-// (never through anything already there), is flushed to the disk and renamed over the
-// target; an existing target's permissions carry over (on Windows its attributes and access
-// rights, through ReplaceFileW). False, with reason naming the cause, when any step fails:
-// the target is then untouched and the new file removed. On Windows a target marked
-// read-only is not replaced.
+// (never through anything already there; "NAME.tmp-" and ten letters or digits), is flushed
+// to the disk and renamed over the target; an existing target's permissions carry over (on
+// Windows its attributes and access rights, through ReplaceFileW), its owner and its other
+// hard links do not (they keep the old content). False, with reason naming the cause, when
+// any step fails: the target is then untouched and the new file removed. Temporary files of
+// that naming that saves killed midway left in the folder are removed first; one that
+// another save is writing is not. On Windows a target marked read-only is not replaced.
+// Where no new file can be made in the folder but the target is there, the target is written
+// in place instead (then flushed): not atomic, but it keeps its owner and links.
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& reason);
+
+// Whether path names (through any links) a regular file that nobody may write by its
+// permissions (a read-only file on Windows): whoever saves, root included, should leave it.
+bool IsReadOnlyFile(const std::string& path);
 
 // The path that a file name held as UTF-8 names. On Windows it is made of the name's UTF-16;
 // a byte that starts no valid sequence becomes U+FFFD, so that a broken name names no file

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/FileAccess.h"
 #include "config/SettingsFile.h"
 #include "platform/Platform.h"
 
@@ -196,6 +197,14 @@ bool SaveSettings(const Settings& settings, std::ostream& errors) {
     const std::string path = SettingsPath(settings);
     if (path.empty()) {
         errors << "MORV: the settings are not saved: the program's folder is unknown\n";
+        return false;
+    }
+
+    // A file the user has made read-only is theirs to keep as it is, whatever rights the
+    // program has.
+    if (IsReadOnlyFile(path)) {
+        errors << "MORV: " << path << " は読み取り専用のため、設定を保存しませんでした\n";
+        errors.flush();
         return false;
     }
 

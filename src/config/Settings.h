@@ -57,9 +57,9 @@ struct Settings {
 bool LoadSettings(Settings& settings, const Platform::SystemInfo& system, Platform::MessageSink& messages);
 // Writes all 25 keys into the file as it stands now, keeping every other byte of it (comments,
 // other keys, what cannot be read), through a temporary file renamed over it; a symbolic link
-// stays a link to the file it names. False when it could not be saved, or when something that
-// cannot be read is in the file's place (it is left alone); errors then gets one line naming
-// the path and the reason.
+// stays a link to the file it names. False when it could not be saved, when something that
+// cannot be read is in the file's place, or when the file is read-only (either is left
+// alone); errors then gets one line naming the path and the reason.
 bool SaveSettings(const Settings& settings, std::ostream& errors);
 bool SaveSettings(const Settings& settings);  // errors to standard error
 // The 25 keys from file into the record, with the defaults and range rules of the load; the

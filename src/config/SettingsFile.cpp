@@ -28,10 +28,13 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Length of the valid UTF-8 sequence that starts at text[at], or 0 when none does (a stray
-// continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut end).
-size_t Utf8SequenceLength(std::string_view text, size_t at) {
+// Length of the UTF-8 sequence that starts at text[at], or 0 when none does (a stray
+// continuation byte, an overlong form, a code point past U+10FFFF, a cut end); codePoint gets
+// what it stands for. The three-byte forms of the surrogates count as sequences: they are how
+// the lone surrogates of a UTF-16 file are held (see DecodedText), each one wide character.
+size_t Utf8SequenceLength(std::string_view text, size_t at, uint32_t& codePoint) {
     const auto lead = static_cast<unsigned char>(text[at]);
+    codePoint = lead;
     if (lead < 0x80) return 1;
     size_t length;
     uint32_t smallest;
@@ -48,14 +51,13 @@ size_t Utf8SequenceLength(std::string_view text, size_t at) {
         return 0;
     }
     if (text.size() - at < length) return 0;
-    uint32_t codePoint = lead & (0x7Fu >> length);
+    codePoint = lead & (0x7Fu >> length);
     for (size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[at + k]);
         if ((next & 0xC0) != 0x80) return 0;
         codePoint = (codePoint << 6) | (next & 0x3Fu);
     }
-    if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
+    if (codePoint < smallest || codePoint > 0x10FFFF) return 0;
     return length;
 }
 
@@ -64,13 +66,93 @@ size_t WideCharactersIn(std::string_view text, size_t limit, size_t& bytes) {
     size_t units = 0;
     bytes = 0;
     while (bytes < text.size()) {
-        const size_t length = Utf8SequenceLength(text, bytes);
+        uint32_t codePoint;
+        const size_t length = Utf8SequenceLength(text, bytes, codePoint);
         const size_t width = length == 4 ? 2 : 1;
         if (units + width > limit) break;
         units += width;
         bytes += length == 0 ? 1 : length;
     }
     return units;
+}
+
+void AppendUtf8(std::string& text, uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+bool IsHighSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// A UTF-16 file's code units as UTF-8: a surrogate pair as its code point, anything else,
+// lone surrogates and NUL included, unit by unit, so that EncodeUtf16 gives the bytes back.
+// The last byte of an odd length is no unit: it goes to tail.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian, std::string& tail) {
+    const size_t units = bytes.size() / 2;
+    const auto unitAt = [&](size_t i) -> uint32_t {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < units; ++i) {
+        uint32_t unit = unitAt(i);
+        if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (unitAt(++i) - 0xDC00);
+        }
+        AppendUtf8(text, unit);
+    }
+    tail.assign(bytes.substr(2 * units));
+    return text;
+}
+
+// The text back as UTF-16, sequence by sequence. Only what was written into the text can be
+// other than DecodeUtf16 makes it: a byte that starts no sequence becomes U+FFFD.
+std::string EncodeUtf16(std::string_view text, bool bigEndian, std::string_view tail) {
+    std::string bytes;
+    bytes.reserve(2 * text.size() + tail.size());
+    const auto append = [&](uint32_t unit) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    for (size_t at = 0; at < text.size();) {
+        uint32_t codePoint;
+        size_t length = Utf8SequenceLength(text, at, codePoint);
+        if (length == 0) {
+            codePoint = 0xFFFD;
+            length = 1;
+        }
+        if (codePoint >= 0x10000) {
+            append(0xD800 + ((codePoint - 0x10000) >> 10));
+            append(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            append(codePoint);
+        }
+        at += length;
+    }
+    bytes += tail;
+    return bytes;
 }
 
 // One line of the text: [Start, End) is its content, Next where the line after it starts
@@ -212,10 +294,19 @@ void ForEachLineIn(std::string_view text, std::vector<SectionKeys>& sections, Vi
     });
 }
 
-// The line end the text uses first; LF where it has none.
+// The line end of a new file, and of one that has none yet: the system's own, as its editors
+// write them.
+#ifdef _WIN32
+constexpr std::string_view SystemLineEnd = "\r\n";
+#else
+constexpr std::string_view SystemLineEnd = "\n";
+#endif
+
+// The line end the text uses first; the system's where it has none.
 std::string_view FirstLineEnd(std::string_view text) {
     const size_t at = std::min(NextOf(text, '\r', 0), NextOf(text, '\n', 0));
-    if (at == text.size() || text[at] == '\n') return "\n";
+    if (at == text.size()) return SystemLineEnd;
+    if (text[at] == '\n') return "\n";
     return text.substr(at + 1, 1) == "\n" ? "\r\n" : "\r";
 }
 
@@ -223,16 +314,30 @@ std::string_view FirstLineEnd(std::string_view text) {
 
 SettingsFile::LoadResult SettingsFile::Load(const std::string& path, std::string* reason) {
     std::string why;
-    const FileReadResult result = ReadRegularFile(path, Content, why);
+    std::string bytes;
+    const FileReadResult result = ReadRegularFile(path, bytes, why);
+    SetText(std::move(bytes));
     if (result == FileReadResult::Read) return LoadResult::Read;
-    Content.clear();
     if (result == FileReadResult::Missing) return LoadResult::Missing;
     if (reason != nullptr) *reason = why;
     return LoadResult::Unreadable;
 }
 
 void SettingsFile::SetText(std::string text) {
-    Content = std::move(text);
+    Tail.clear();
+    const std::string_view mark = std::string_view(text).substr(0, 2);
+    if (mark == "\xFF\xFE" || mark == "\xFE\xFF") {
+        Form = mark == "\xFF\xFE" ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        Content = DecodeUtf16(text, Form == Encoding::Utf16BigEndian, Tail);
+    } else {
+        Form = Encoding::Bytes;
+        Content = std::move(text);
+    }
+}
+
+std::string SettingsFile::Text() const {
+    if (Form == Encoding::Bytes) return Content;
+    return EncodeUtf16(Content, Form == Encoding::Utf16BigEndian, Tail);
 }
 
 std::vector<std::optional<std::string_view>> SettingsFile::FindValues(
@@ -376,7 +481,7 @@ void SettingsFile::Write(const char* section, const char* key, std::string_view 
 
 bool SettingsFile::Save(const std::string& path, std::string* reason) const {
     std::string why;
-    if (ReplaceFileContent(path, Content, why)) return true;
+    if (ReplaceFileContent(path, Text(), why)) return true;
     if (reason != nullptr) *reason = why;
     return false;
 }

@@ -3,7 +3,8 @@
 // without regard to the case of A..Z. Lines end in CR LF, LF or CR. A save changes only the
 // values of the keys written and adds the keys that were missing; every other byte stays as
 // it was, whatever the reader makes of it (a line holding a NUL byte, binary junk, a leading
-// byte-order mark).
+// byte-order mark). A file is 8-bit text, or UTF-16 when it begins with that form's
+// byte-order mark, and is saved in the form it was read in.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,22 @@ class SettingsFile {
     LoadResult Load(const std::string& path, std::string* reason = nullptr);
     // Replaces what is held by text, as if a file held it.
     void SetText(std::string text);
-    // What a save writes.
-    const std::string& Text() const { return Content; }
+    // What a save writes: the file's bytes, in the file's own form.
+    std::string Text() const;
+
+    // How the file's bytes stand for its text. 8-bit text (UTF-8 with or without its
+    // byte-order mark, or anything else) is read and kept as its bytes; a file that begins
+    // with FF FE (UTF-16 little-endian, as Windows' Notepad saves "Unicode") or FE FF is read
+    // as UTF-16 and saved in it again. Without a byte-order mark a file is 8-bit text.
+    enum class Encoding { Bytes, Utf16LittleEndian, Utf16BigEndian };
+    Encoding FileEncoding() const { return Form; }
+    // The text the reader works on: an 8-bit file's bytes, or a UTF-16 file's text as UTF-8,
+    // its byte-order mark too (EF BB BF). Any UTF-16 file maps to it and back byte for byte:
+    // a lone surrogate is held as the three bytes UTF-8 would give its code point (one wide
+    // character when a value is cut), a NUL code unit as a NUL byte (its line reads as
+    // nothing, as in an 8-bit file), and the last byte of an odd length is no character: it
+    // stays the file's last byte, after any lines a save adds.
+    const std::string& DecodedText() const { return Content; }
 
     // How the file reads:
     // - a line whose first character after blanks (spaces, tabs) is ';' or '#' is a comment;
@@ -51,7 +66,7 @@ class SettingsFile {
     };
 
     // The first value of each key, found in one pass over the text however many keys are
-    // asked for: views into Text(), valid until the next change, and nothing where the key is
+    // asked for: views into DecodedText(), valid until the next change, and nothing where the key is
     // missing.
     std::vector<std::optional<std::string_view>> FindValues(const std::vector<KeyName>& keys) const;
     // The key's value as an integer (ReadProfileInteger), or fallback when the section or the
@@ -67,8 +82,8 @@ class SettingsFile {
     // else on its line, its spelling and later duplicates stay; a missing key is added after
     // the last key of its section's first appearance; a missing section is added after the
     // last section or key of the file, before the comments that end it, with its missing keys
-    // in the order given. Added lines end as the file's first line does (LF in a file without
-    // one). A value is one line: text from its first CR, LF or NUL on is not written.
+    // in the order given. Added lines end as the file's first line does (in a file without
+    // one, as the system's own text files do: CR LF on Windows, LF elsewhere). A value is one line: text from its first CR, LF or NUL on is not written.
     void WriteValues(const std::vector<KeyValue>& values);
     // One key, as WriteValues sets it.
     void Write(const char* section, const char* key, std::string_view text);
@@ -78,7 +93,9 @@ class SettingsFile {
     bool Save(const std::string& path, std::string* reason = nullptr) const;
 
   private:
-    std::string Content;
+    Encoding Form = Encoding::Bytes;
+    std::string Content;  // DecodedText()
+    std::string Tail;     // the odd last byte of a UTF-16 file
 };
 
 // How a value reads as an integer: blanks, an optional sign and decimal digits; anything
@@ -91,8 +108,8 @@ int32_t ProfileInteger(std::optional<std::string_view> value, int32_t fallback);
 std::string ProfileText(std::optional<std::string_view> value, std::string_view fallback, size_t bufferSize);
 
 // The longest start of text that fits in characters wide characters: a UTF-8 sequence
-// outside the basic plane counts two, any other sequence one, and a byte that starts no valid
-// sequence one. A sequence is never split.
+// outside the basic plane counts two, any other sequence one (a surrogate's three bytes too),
+// and a byte that starts no valid sequence one. A sequence is never split.
 std::string CutToWideCharacters(std::string_view text, size_t characters);
 // The number of wide characters that text would take, counted as above.
 size_t WideCharacterCount(std::string_view text);

@@ -9,8 +9,12 @@
 #include <string>
 
 #include "board/BoardAgreement.h"
+#include "board/BoardPaths.h"
 
 namespace {
+
+class BoardAgreementTest : public BoardPaths {};
+MORV_ON_BOTH_BOARD_PATHS(BoardAgreementTest);
 
 using BoardAgreement::Start;
 
@@ -102,7 +106,7 @@ Position RandomPosition(std::mt19937& random) {
     return position;
 }
 
-TEST(BoardAgreementTest, RandomPositionsResolveAsInTheField) {
+TEST_P(BoardAgreementTest, RandomPositionsResolveAsInTheField) {
     std::mt19937 random(9001);
     for (int n = 0; n < 3000; ++n) {
         const Position position = RandomPosition(random);
@@ -113,7 +117,7 @@ TEST(BoardAgreementTest, RandomPositionsResolveAsInTheField) {
     }
 }
 
-TEST(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
+TEST_P(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
     std::mt19937 random(9002);
     for (int n = 0; n < 1500; ++n) {
         const Position position = RandomPosition(random);
@@ -134,7 +138,7 @@ TEST(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
 }
 
 // Positions at the limits of size and group size, each a rule of (x, y) for its cells.
-TEST(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
+TEST_P(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
     struct Extreme {
         const char* Name;
         int32_t Width;

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "board/BoardPaths.h"
 #include "support/RulesPicture.h"
 #include "tools/FieldCode.h"
 
 namespace {
+
+class BoardTest : public BoardPaths {};
+MORV_ON_BOTH_BOARD_PATHS(BoardTest);
 
 // A picture of two hidden rows, a line of dashes and the visible rows (RulesPicture's
 // characters).
@@ -49,7 +53,7 @@ CodeGrid RandomGrid(int32_t width, int32_t height, uint32_t seed) {
     return grid;
 }
 
-TEST(BoardTest, SizesOutsideOneToSixtyFourAreRefused) {
+TEST_P(BoardTest, SizesOutsideOneToSixtyFourAreRefused) {
     EXPECT_TRUE(Board() == Board(6, 12, 4));
     EXPECT_NO_THROW(Board(1, 1));
     EXPECT_NO_THROW(Board(64, 64));
@@ -64,7 +68,7 @@ TEST(BoardTest, SizesOutsideOneToSixtyFourAreRefused) {
     EXPECT_TRUE(Board::FromGrid(CodeGrid(1, 3)));
 }
 
-TEST(BoardTest, OnlyTheNineKindsInsideTheFieldAreTaken) {
+TEST_P(BoardTest, OnlyTheNineKindsInsideTheFieldAreTaken) {
     for (const int32_t kind : {-1, 9, 15}) {
         CodeGrid grid(6, 14);
         grid.Cells[40] = kind;
@@ -88,7 +92,7 @@ TEST(BoardTest, OnlyTheNineKindsInsideTheFieldAreTaken) {
     EXPECT_EQ(board.KindAt(0, 11), CellKind::Empty);
 }
 
-TEST(BoardTest, GridsComeBackAsTheyWentIn) {
+TEST_P(BoardTest, GridsComeBackAsTheyWentIn) {
     for (const auto& [width, height] : {std::pair{1, 1}, {6, 12}, {64, 64}, {64, 1}, {1, 64}, {13, 37}}) {
         const CodeGrid grid = RandomGrid(width, height, static_cast<uint32_t>(width * 100 + height));
         const std::optional<Board> board = Board::FromGrid(grid);
@@ -107,7 +111,7 @@ TEST(BoardTest, GridsComeBackAsTheyWentIn) {
     }
 }
 
-TEST(BoardTest, KindsAndTheirCodesAreTheGridsAtEverySize) {
+TEST_P(BoardTest, KindsAndTheirCodesAreTheGridsAtEverySize) {
     // ToKinds cuts the planes in blocks of eight rows; FromKinds and the byte-cell code paths
     // must give what the grid and its code give, at every height and width.
     uint64_t state = 12345;
@@ -166,7 +170,7 @@ TEST(BoardTest, KindsAndTheirCodesAreTheGridsAtEverySize) {
     EXPECT_FALSE(Board::FromKinds(6, 14, kinds.data()));
 }
 
-TEST(BoardTest, CopiesAreIndependentAndKeyOnTheirCells) {
+TEST_P(BoardTest, CopiesAreIndependentAndKeyOnTheirCells) {
     const Board wide = *Board::FromGrid(RandomGrid(64, 64, 1));
     Board copy = wide;
     EXPECT_TRUE(copy == wide);
@@ -204,13 +208,56 @@ TEST(BoardTest, CopiesAreIndependentAndKeyOnTheirCells) {
     EXPECT_EQ(table.size(), resolved.SameCells(narrow) ? 2u : 3u);
 }
 
-TEST(BoardTest, SameCellsTellsSizesApartEvenWhenEmpty) {
+// The compact layout holds fields of up to 8 x 14; copies keep the layout they were made with,
+// and boards made on either side of a change of path still compare and hash by their cells.
+TEST_P(BoardTest, TheLayoutFollowsTheSizeAndTheCellsDecideEquality) {
+    const bool compact = GetParam() == BoardPath::Compact;
+    for (const auto& [width, height] : {std::pair{1, 1}, {6, 12}, {8, 14}}) {
+        EXPECT_EQ(Board(width, height).IsCompact(), compact) << width << " x " << height;
+    }
+    for (const auto& [width, height] : {std::pair{9, 12}, {6, 15}, {64, 64}}) {
+        EXPECT_FALSE(Board(width, height).IsCompact()) << width << " x " << height;
+    }
+
+    for (uint32_t seed = 0; seed < 20; ++seed) {
+        const CodeGrid grid = RandomGrid(1 + static_cast<int32_t>(seed % 8), 1 + static_cast<int32_t>(seed % 14), seed);
+        const Board made = *Board::FromGrid(grid);
+        Board::UseFastPath(!compact);
+        const Board other = *Board::FromGrid(grid);
+        Board::UseFastPath(compact);
+        Board copy = other;
+        copy = made;
+        EXPECT_EQ(copy.IsCompact(), made.IsCompact());
+        EXPECT_TRUE(made.SameCells(other)) << seed;
+        EXPECT_EQ(made.Hash(), other.Hash()) << seed;
+        EXPECT_EQ(made.ToGrid().Cells, other.ToGrid().Cells) << seed;
+        Board changed = other;
+        changed.SetKind(0, -2, changed.KindAt(0, -2) == 4 ? 5 : 4);
+        EXPECT_FALSE(made.SameCells(changed)) << seed;
+        EXPECT_FALSE(changed.SameCells(made)) << seed;
+    }
+}
+
+TEST_P(BoardTest, KindsAreCountedAsTheGridHoldsThem) {
+    for (const auto& [width, height] : {std::pair{1, 1}, {6, 12}, {8, 14}, {9, 14}, {64, 64}}) {
+        const CodeGrid grid = RandomGrid(width, height, static_cast<uint32_t>(width * 100 + height));
+        const Board board = *Board::FromGrid(grid);
+        for (int32_t kind = 0; kind <= CellKind::LastColour; ++kind) {
+            EXPECT_EQ(board.CountKind(kind), std::count(grid.Cells.begin(), grid.Cells.end(), kind))
+                << width << " x " << height << ", kind " << kind;
+        }
+        EXPECT_EQ(board.CountKind(-1), 0);
+        EXPECT_EQ(board.CountKind(9), 0);
+    }
+}
+
+TEST_P(BoardTest, SameCellsTellsSizesApartEvenWhenEmpty) {
     EXPECT_FALSE(Board(6, 12).SameCells(Board(12, 6)));
     EXPECT_FALSE(Board(6, 12).SameCells(Board(6, 13)));
     EXPECT_NE(Board(6, 12).Hash(), Board(12, 6).Hash());
 }
 
-TEST(BoardTest, ASettledBoardDoesNotStep) {
+TEST_P(BoardTest, ASettledBoardDoesNotStep) {
     Board board = BoardOf({"RG....",  //
                            "......",  //
                            "------",  //
@@ -229,7 +276,7 @@ TEST(BoardTest, ASettledBoardDoesNotStep) {
     EXPECT_TRUE(board == before);
 }
 
-TEST(BoardTest, DropRowIsTheLastEmptyCellBelowRowMinusOne) {
+TEST_P(BoardTest, DropRowIsTheLastEmptyCellBelowRowMinusOne) {
     const Board board = BoardOf({"RR.R..",  //
                                  ".R..#.",  //
                                  "------",  //
@@ -251,7 +298,7 @@ struct DropCase {
     std::vector<std::string> After;  // pivot R, other G; empty when the pair has no room
 };
 
-TEST(BoardTest, PairsLandAsTheGamePlacesThem) {
+TEST_P(BoardTest, PairsLandAsTheGamePlacesThem) {
     const std::vector<std::string> start = {"...Y..",  //
                                             "......",  //
                                             "------",  //
@@ -294,7 +341,7 @@ TEST(BoardTest, PairsLandAsTheGamePlacesThem) {
     }
 }
 
-TEST(BoardTest, DroppedPiecesAndPairsOfNoKindAreRefused) {
+TEST_P(BoardTest, DroppedPiecesAndPairsOfNoKindAreRefused) {
     Board board(6, 12);
     const Board empty = board;
     EXPECT_FALSE(board.DropPair(2, 0, 9, 4));

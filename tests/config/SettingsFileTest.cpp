@@ -57,6 +57,13 @@ TEST(CutToWideCharacters, CountsCharactersAsAWideBufferDoesAndNeverSplitsOne) {
     EXPECT_EQ(WideCharacterCount("a" + face + kanji), 4u);
 }
 
+// The line end of a file that has none of its own yet.
+#ifdef _WIN32
+const std::string NewLine = "\r\n";
+#else
+const std::string NewLine = "\n";
+#endif
+
 // Windows ends the lines that the file's own writer makes with CR LF; the tests compare
 // them as LF.
 std::string WithLineFeeds(std::string text) {
@@ -145,7 +152,9 @@ TEST(SettingsFile, EditsTheFilesOwnLinesAndKeepsEveryOtherByte) {
         std::string Before;
         std::string After;
     } cases[] = {
-        {"an empty file", "", "[System]\nScale=4\n[Game]\nFieldWidth=7\nGravity=0\n"},
+        {"an empty file, in the system's line end", "",
+         "[System]" + NewLine + "Scale=4" + NewLine + "[Game]" + NewLine + "FieldWidth=7" + NewLine +
+             "Gravity=0" + NewLine},
         {"CR LF throughout, the added lines too, before the closing comments",
          "[System]\r\nScale=3\r\n; mine\r\n",
          "[System]\r\nScale=4\r\n[Game]\r\nFieldWidth=7\r\nGravity=0\r\n; mine\r\n"},
@@ -189,6 +198,95 @@ TEST(SettingsFile, ReadsWhatItWroteAndAValueIsOneLine) {
     file.WriteValues({{{"Game", "Gravity"}, "1"}, {{"game", "gravity"}, "0"}});
     EXPECT_EQ(file.ReadInteger("Game", "Gravity", 5), 0) << "of a key named twice the later text counts";
     EXPECT_EQ(file.Text().find("=1"), std::string::npos) << file.Text();
+}
+
+// The bytes of text in UTF-16, as a file holds them.
+std::string Utf16(std::u16string_view text, bool bigEndian = false) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// Lines added to a file without a line end of its own end in the system's.
+std::u16string WithNewLines(std::u16string_view text) {
+    std::u16string lines;
+    for (char16_t unit : text) {
+        if (unit == u'\n') {
+            for (char c : NewLine) lines += static_cast<char16_t>(c);
+        } else {
+            lines += unit;
+        }
+    }
+    return lines;
+}
+
+// A file saved as "Unicode" is read as text and saved in its own form: the bytes it was read
+// from come back unchanged, and what a save adds is UTF-16 in the file's own line end.
+TEST(SettingsFile, AUtf16FileIsReadAndEditedInUtf16KeepingEveryOtherByte) {
+    const std::u16string nul(1, u'\0');
+    const struct {
+        const char* What;
+        std::string Before;
+        std::string After;  // once Scale is 4 and Gravity 0
+        std::string Path;   // what Image's NuboImagePath reads as, in UTF-8
+    } cases[] = {
+        {"CR LF, a foreign line outside ASCII and a path outside the basic plane",
+         Utf16(u"\xFEFF; \u30B2\u30FC\u30E0\r\n[system]\r\nscale = 3 \r\n[Image]\r\nNuboImagePath=\u753B\U0001F600.bmp\r\n"),
+         Utf16(u"\xFEFF; \u30B2\u30FC\u30E0\r\n[system]\r\nscale = 4 \r\n[Image]\r\nNuboImagePath=\u753B\U0001F600.bmp\r\n"
+               u"[Game]\r\nGravity=0\r\n"),
+         "\xE7\x94\xBB\xF0\x9F\x98\x80.bmp"},
+        {"LF, big-endian", Utf16(u"\xFEFF[System]\nScale=3\n", true),
+         Utf16(u"\xFEFF[System]\nScale=4\n[Game]\nGravity=0\n", true), ""},
+        {"CR, and a last key without its line end", Utf16(u"\xFEFF[Game]\rGravity=1"),
+         Utf16(u"\xFEFF[Game]\rGravity=0\r[System]\rScale=4\r"), ""},
+        {"only the byte-order mark", Utf16(u"\xFEFF"),
+         Utf16(u"\xFEFF" + WithNewLines(u"[System]\nScale=4\n[Game]\nGravity=0\n")), ""},
+        {"lone surrogates: kept, and a value of them read and written as it stands",
+         Utf16(u"\xFEFF; \xDC00 \xD800\r\n[Image]\r\nNuboImagePath=\xDBFF\xDBFF\xDC01\xDFFF\r\n"),
+         Utf16(u"\xFEFF; \xDC00 \xD800\r\n[Image]\r\nNuboImagePath=\xDBFF\xDBFF\xDC01\xDFFF\r\n"
+               u"[System]\r\nScale=4\r\n[Game]\r\nGravity=0\r\n"),
+         "\xED\xAF\xBF\xF4\x8F\xB0\x81\xED\xBF\xBF"},
+        {"NUL code units: their lines read as nothing and are kept",
+         Utf16(u"\xFEFF[System]\r\nScale=3" + nul + u"\r\n" + nul + nul + u"\r\n"),
+         Utf16(u"\xFEFF[System]\r\nScale=4\r\n[Game]\r\nGravity=0\r\nScale=3" + nul + u"\r\n" + nul + nul +
+               u"\r\n"),
+         ""},
+        {"an odd length: the byte left over stays the last", Utf16(u"\xFEFF[System]\r\nScale=3\r\n") + "\x7F",
+         Utf16(u"\xFEFF[System]\r\nScale=4\r\n[Game]\r\nGravity=0\r\n") + "\x7F", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SettingsFile file;
+        file.SetText(c.Before);
+        EXPECT_NE(file.FileEncoding(), SettingsFile::Encoding::Bytes);
+        EXPECT_EQ(file.Text(), c.Before) << "read and written unchanged";
+        if (!c.Path.empty()) {
+            EXPECT_EQ(file.ReadText("Image", "NuboImagePath", "", 260), c.Path);
+        }
+        file.WriteValues({{{"System", "Scale"}, "4"}, {{"Game", "Gravity"}, "0"}});
+        if (!c.Path.empty()) file.Write("Image", "NuboImagePath", c.Path);
+        EXPECT_EQ(file.Text(), c.After);
+        EXPECT_EQ(file.ReadInteger("System", "Scale", 0), 4);
+    }
+}
+
+TEST(SettingsFile, OnlyAUtf16ByteOrderMarkMakesAFileUtf16) {
+    SettingsFile file;
+    for (const std::string& text :
+         {std::string(), std::string("\xFF"), std::string("\xEF\xBB\xBF[System]\nScale=3\n"), Utf16(u"[System]\n")}) {
+        file.SetText(text);
+        EXPECT_EQ(file.FileEncoding(), SettingsFile::Encoding::Bytes) << text;
+        EXPECT_EQ(file.Text(), text);
+    }
+    file.SetText("\xFF\xFE");
+    EXPECT_EQ(file.FileEncoding(), SettingsFile::Encoding::Utf16LittleEndian);
+    file.SetText("\xFE\xFF");
+    EXPECT_EQ(file.FileEncoding(), SettingsFile::Encoding::Utf16BigEndian);
 }
 
 }  // namespace

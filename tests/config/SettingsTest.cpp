@@ -2,14 +2,18 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "config/Settings.h"
+#include "config/SettingsFile.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -125,6 +130,11 @@ TEST_F(SettingsTest, FirstRunUsesTheDefaultsAndCreatesTheFileWithEveryKey) {
         "Paste=VK_F2",
     };
     EXPECT_EQ(SavedLines(), expected);
+#ifdef _WIN32
+    EXPECT_EQ(Folder.Read("Setting.ini").substr(0, 10), "[System]\r\n") << "a new file in the system's line end";
+#else
+    EXPECT_EQ(Folder.Read("Setting.ini").substr(0, 9), "[System]\n");
+#endif
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), {}), 1)
         << "no temporary file left";
 }
@@ -157,6 +167,34 @@ TEST_F(SettingsTest, ReadsEveryKeyAndWritesItBackAsRead) {
                              "Gravity=0", "ColorsUsed=5", "ShowsTop=1", "Up=VK_W", "Start=VK_RETURN"}) {
         EXPECT_TRUE(Saved(line)) << line;
     }
+}
+
+// A file that Notepad saved as "Unicode", with bare CR endings: read, and saved in UTF-16
+// with its own lines and endings, the keys it lacked added in the same form.
+TEST_F(SettingsTest, AUtf16FileIsReadAndSavedInUtf16WithItsOwnLinesAndEndings) {
+    const auto utf16 = [](std::u16string_view text) {
+        std::string bytes;
+        for (char16_t unit : text) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    ASSERT_TRUE(LoadFrom(utf16(u"\xFEFF; \u30B2\u30FC\u30E0\r[System]\rScale=3\r[User]\rName=\u540D\u524D\r")));
+    EXPECT_EQ(Record.Scale, 3);
+    EXPECT_EQ(Record.ScreenWidth, 320);
+    ASSERT_TRUE(SaveSettings(Record));
+    const std::string saved = Folder.Read("Setting.ini");
+    const std::string kept =
+        utf16(u"\xFEFF; \u30B2\u30FC\u30E0\r[System]\rScale=3\rRunsBackground=0\r[User]\rName=\u540D\u524D\r[Image]\r");
+    EXPECT_EQ(saved.substr(0, kept.size()), kept);
+    EXPECT_EQ(saved.substr(saved.size() - 4), utf16(u"2\r"));
+    SettingsFile file;
+    file.SetText(saved);
+    EXPECT_EQ(file.FileEncoding(), SettingsFile::Encoding::Utf16LittleEndian);
+    EXPECT_EQ(file.DecodedText().find('\n'), std::string::npos) << file.DecodedText();
+    EXPECT_EQ(file.ReadText("KeyConfig", "Paste", "", 512), "VK_F2");
+    EXPECT_EQ(file.ReadText("Image", "NuboImagePath", "", 260), "Image\\NuboDefault.bmp");
 }
 
 TEST_F(SettingsTest, AValueOutOfRangeBecomesItsDefaultAndIsWrittenSo) {
@@ -397,6 +435,25 @@ TEST_F(SettingsTest, AFolderThatCannotBeWrittenToFailsTheSaveOnly) {
     EXPECT_FALSE(SaveSettings(Record));
 }
 
+// A file made read-only is left as it is whoever saves (root too), and the save says so.
+TEST_F(SettingsTest, AReadOnlyFileIsLeftAloneAndTheSaveSaysSo) {
+    const std::string old = "; mine\n[System]\nScale=3\n";
+    ASSERT_TRUE(LoadFrom(old));
+    Record.Scale = 5;
+    const auto file = Folder.Path / "Setting.ini";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                           std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    std::ostringstream errors;
+    EXPECT_FALSE(SaveSettings(Record, errors));
+    EXPECT_EQ(errors.str(), "MORV: " + SettingsPath(Record) + " は読み取り専用のため、設定を保存しませんでした\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(Folder.Read("Setting.ini"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path), {}), 1);
+    ASSERT_TRUE(SaveSettings(Record)) << "a file that may be written again is saved again";
+    EXPECT_TRUE(Saved("Scale=5"));
+}
+
 #ifndef _WIN32  // links, the file-size limit and the rights are POSIX matters
 // Everything in the folder, links as links: the name, what it is and what it holds.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
@@ -432,9 +489,8 @@ TEST_F(SettingsTest, AFailedSaveSaysWhereAndWhyAndChangesNothing) {
         const char* Reason;
         bool StopsRoot;
     } cases[] = {
-        {"a folder that cannot be written to",
+        {"a folder that cannot be written to, with no file in it yet",
          [&](const std::filesystem::path& folder) {
-             std::ofstream(folder / "Setting.ini") << old;
              std::filesystem::permissions(
                  folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
          },
@@ -469,22 +525,193 @@ TEST_F(SettingsTest, AFailedSaveSaysWhereAndWhyAndChangesNothing) {
     }
 }
 
-// A full disk, as the limit on a file's size gives it: the writes fail, whatever the rights.
+// Saves onto a disk that is full once a file holds limit bytes, as the limit on a file's size
+// gives it whatever the rights; true when the save failed and said why. For a child process.
+bool SaveFailsOnAFullDisk(const Settings& record, rlim_t limit) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &cap);
+    std::ostringstream errors;
+    return !SaveSettings(record, errors) && errors.str().find("File too large") != std::string::npos;
+}
+
 TEST_F(SettingsTest, ASaveOntoAFullDiskLeavesTheOldFileWhole) {
     const std::string old = "; mine\n[System]\nScale=3\n";
     ASSERT_TRUE(LoadFrom(old));
     Record.Scale = 5;
     const auto before = Snapshot(Folder.Path);
     const auto saveOntoFullDisk = [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16, 16};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        std::ostringstream errors;
-        const bool saved = SaveSettings(Record, errors);
-        const bool reported = errors.str().find("File too large") != std::string::npos;
-        std::_Exit(!saved && reported && Snapshot(Folder.Path) == before ? 0 : 1);
+        std::_Exit(SaveFailsOnAFullDisk(Record, 16) && Snapshot(Folder.Path) == before ? 0 : 1);
     };
     EXPECT_EXIT(saveOntoFullDisk(), testing::ExitedWithCode(0), "");
+}
+
+// Runs body in a child process, which ends with what body returns; gives its wait status.
+int InChild(const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) std::_Exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+// The names in folder that a save of Setting.ini gives its temporary files.
+std::vector<std::string> Temporaries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& [name, what] : Snapshot(folder)) {
+        const std::string suffix = name.substr(std::min<size_t>(name.size(), 16));
+        const bool ours = name.rfind("Setting.ini.tmp-", 0) == 0 && suffix.size() == 10 &&
+                          std::all_of(suffix.begin(), suffix.end(), [](unsigned char c) { return std::isalnum(c); });
+        if (ours && what.rfind("file ", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+int SignalPipe = -1;
+
+// Stops a save midway as if the machine had paused it: says so, and waits to be killed.
+void HoldMidway(int) {
+    const char stopped = 1;
+    [[maybe_unused]] const ssize_t said = write(SignalPipe, &stopped, 1);
+    for (;;) pause();
+}
+
+// A save killed midway leaves its temporary file; the next save removes every such file, but
+// not the one that another program is writing at that moment, nor anything else of a like name.
+TEST_F(SettingsTest, TemporaryFilesOfKilledSavesGoAtTheNextSaveButNotOneBeingWritten) {
+    ASSERT_TRUE(LoadFrom("[System]\nScale=3\n; " + std::string(1 << 20, 'x') + "\n"));
+    Record.Scale = 5;
+    // A save whose writes pass the limit on a file's size gets SIGXFSZ midway.
+    const auto saveCutAt64K = [&] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{1 << 16, 1 << 16};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SaveSettings(Record);
+        return 1;
+    };
+    const auto killedSave = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const int status = InChild(saveCutAt64K);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    };
+    ASSERT_TRUE(killedSave());
+    ASSERT_EQ(Temporaries(Folder.Path).size(), 1u);
+    ASSERT_TRUE(killedSave());
+    ASSERT_EQ(Temporaries(Folder.Path).size(), 1u) << "even a save that is killed removes what it finds";
+
+    Folder.Write("victim", "precious");
+    std::filesystem::create_symlink("victim", Folder.Path / "Setting.ini.tmp-LinkLinkLi");
+    std::filesystem::create_directory(Folder.Path / "Setting.ini.tmp-FolderFold");
+    for (const char* name : {"Setting.ini.tmp-short", "Setting.ini.tmp-ABCDEFGHIJK", "Setting.ini.tmp-ABCDEFGH.J",
+                             "setting.ini.tmp-ABCDEFGHIJ", "Other.ini.tmp-ABCDEFGHIJ", "Setting.ini.tmp-ABCDEFGHI"}) {
+        Folder.Write(name, "mine");
+    }
+    // What the folder holds, each file's content cut short to keep a failure readable.
+    const auto brief = [&] {
+        auto entries = Snapshot(Folder.Path);
+        for (auto& [name, what] : entries) what = what.substr(0, 40);
+        return entries;
+    };
+    auto others = brief();
+    for (const std::string& name : Temporaries(Folder.Path)) others.erase(name);
+    others.erase("Setting.ini");
+
+    // Another program, its save under way.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        SignalPipe = pipeEnds[1];
+        std::signal(SIGXFSZ, HoldMidway);
+        saveCutAt64K();
+        std::_Exit(1);
+    }
+    // Killed, and gone, before the last save, or however the test ends.
+    struct Ended {
+        pid_t Process;
+        void operator()() {
+            if (Process <= 0) return;
+            kill(Process, SIGKILL);
+            waitpid(Process, nullptr, 0);
+            Process = 0;
+        }
+        ~Ended() { (*this)(); }
+    } end{writer};
+    close(pipeEnds[1]);
+    char stopped = 0;
+    ASSERT_EQ(read(pipeEnds[0], &stopped, 1), 1) << "the other save did not stop midway";
+    close(pipeEnds[0]);
+    const std::vector<std::string> written = Temporaries(Folder.Path);
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_TRUE(killedSave());
+    ASSERT_EQ(Temporaries(Folder.Path).size(), 2u);
+
+    ASSERT_TRUE(SaveSettings(Record));
+    EXPECT_TRUE(Saved("Scale=5"));
+    EXPECT_EQ(Temporaries(Folder.Path), written) << "the one being written stays";
+    end();
+    ASSERT_TRUE(SaveSettings(Record));
+    EXPECT_TRUE(Temporaries(Folder.Path).empty());
+    auto after = brief();
+    after.erase("Setting.ini");
+    EXPECT_EQ(after, others) << "nothing else is touched";
+}
+
+// Where no temporary file can be made beside it, a file that is there is written in place:
+// the same file, its owner and links kept, and a full disk still leaves it whole.
+TEST_F(SettingsTest, WithNoRoomForATemporaryFileTheFileIsWrittenInPlace) {
+    const std::string old = "; mine\n[System]\nScale=3\n";
+    const auto inode = [](const std::filesystem::path& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+
+    // A folder the user may not write. Root writes into any folder, so a root run saves as
+    // another user, which needs the folder to be searchable by all.
+    Folder.Write("Setting.ini", old);
+    std::filesystem::permissions(Folder.Path / "Setting.ini", std::filesystem::perms(0666));
+    std::filesystem::permissions(Folder.Path, std::filesystem::perms(geteuid() == 0 ? 0755 : 0555));
+    ASSERT_TRUE(Load());
+    Record.Scale = 5;
+    const auto before = inode(Folder.Path / "Setting.ini");
+    const int status = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 77;
+        if (access(Folder.Path.c_str(), W_OK) == 0) return 77;
+        return SaveSettings(Record) ? 0 : 1;
+    });
+    std::filesystem::permissions(Folder.Path, std::filesystem::perms::owner_all);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        std::cout << "skipped the unwritable folder: no other user to save as\n";
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(Saved("Scale=5"));
+        EXPECT_EQ(inode(Folder.Path / "Setting.ini"), before) << "the same file";
+        EXPECT_EQ(Snapshot(Folder.Path).size(), 1u);
+    }
+
+    // A name so long that the temporary one would pass the system's limit on a name, which
+    // stops root as well.
+    TempFolder folder;
+    const std::string longName = "real/" + std::string(240, 'n') + ".ini";
+    std::filesystem::create_directory(folder.Path / "real");
+    folder.Write(longName, old);
+    std::filesystem::create_symlink(longName, folder.Path / "Setting.ini");
+    System.Folder = folder.WithSeparator();
+    ASSERT_TRUE(Load());
+    Record.Scale = 5;
+    const auto linked = inode(folder.Path / longName);
+
+    const int fullDisk = InChild([&] { return SaveFailsOnAFullDisk(Record, 64) ? 0 : 1; });
+    EXPECT_TRUE(WIFEXITED(fullDisk) && WEXITSTATUS(fullDisk) == 0) << fullDisk;
+    EXPECT_EQ(folder.Read(longName), old) << "a full disk changes nothing";
+
+    ASSERT_TRUE(SaveSettings(Record));
+    EXPECT_EQ(folder.Read(longName).rfind(old.substr(0, old.size() - 2) + "5\nRunsBackground=0\n", 0), 0u)
+        << folder.Read(longName);
+    EXPECT_EQ(inode(folder.Path / longName), linked);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path / "Setting.ini"));
+    EXPECT_EQ(Snapshot(folder.Path).size(), 3u) << "no temporary file";
 }
 
 // A link planted where a temporary file might go is never followed, and a link to the settings

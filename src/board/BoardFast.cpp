@@ -1,0 +1,351 @@
+// The steps of a compact Board (BoardCompact.h): the groups of every colour found at once,
+// without a flood fill where the group size allows it, and gravity as one bit extract and one
+// bit deposit per slice and half.
+//
+// On x86-64 the word functions are built for processors with the bit-manipulation and
+// population-count instructions, and the processor is asked for them at run time, so that
+// the rest of the program needs neither. Elsewhere they are built from plain operations (the
+// same results, only slower) and the compact layout is never chosen.
+#include <cstdint>
+#include <cstring>
+
+#include "board/Board.h"
+#include "board/BoardCompact.h"
+#include "board/BoardPlanes.h"
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define MORV_FAST __attribute__((target("bmi2,popcnt")))
+#else
+#define MORV_FAST
+#endif
+
+namespace {
+
+using namespace BoardCompact;
+
+// All eight columns of one plane, column x in lane x: the halves of the words side by side.
+// A shift moves every column's bits by rows without touching the next column; a shuffle of
+// the lanes moves them by columns.
+typedef uint16_t Wide __attribute__((vector_size(16)));
+
+MORV_FAST inline Wide Join(uint64_t low, uint64_t high) {
+    const uint64_t halves[2] = {low, high};
+    Wide w;
+    std::memcpy(&w, halves, sizeof w);
+    return w;
+}
+MORV_FAST inline uint64_t Low(Wide w) {
+    uint64_t halves[2];
+    std::memcpy(halves, &w, sizeof halves);
+    return halves[0];
+}
+MORV_FAST inline uint64_t High(Wide w) {
+    uint64_t halves[2];
+    std::memcpy(halves, &w, sizeof halves);
+    return halves[1];
+}
+MORV_FAST inline bool Empty(Wide w) {
+    return (Low(w) | High(w)) == 0;
+}
+// Each column's bits in the column to its right, and to its left.
+MORV_FAST inline Wide ToRight(Wide w) {
+    return __builtin_shufflevector(w, Wide{}, 8, 0, 1, 2, 3, 4, 5, 6);
+}
+MORV_FAST inline Wide ToLeft(Wide w) {
+    return __builtin_shufflevector(w, Wide{}, 1, 2, 3, 4, 5, 6, 7, 8);
+}
+// The lowest set bit of all columns (lane 0's lowest first).
+MORV_FAST inline Wide LowestBit(Wide w) {
+    const uint64_t low = Low(w);
+    if (low != 0) return Join(low & (0 - low), 0);
+    const uint64_t high = High(w);
+    return Join(0, high & (0 - high));
+}
+
+#if defined(__x86_64__)
+MORV_FAST inline int Count(uint64_t word) {
+    return __builtin_popcountll(word);
+}
+MORV_FAST inline uint64_t Extract(uint64_t word, uint64_t mask) {
+    return _pext_u64(word, mask);
+}
+MORV_FAST inline uint64_t Deposit(uint64_t word, uint64_t mask) {
+    return _pdep_u64(word, mask);
+}
+#else
+inline int Count(uint64_t word) {
+    return CountBits(word);
+}
+inline uint64_t Extract(uint64_t word, uint64_t mask) {
+    uint64_t out = 0;
+    for (uint64_t bit = 1; mask != 0; mask &= mask - 1, bit <<= 1) {
+        if ((word & mask & (0 - mask)) != 0) out |= bit;
+    }
+    return out;
+}
+inline uint64_t Deposit(uint64_t word, uint64_t mask) {
+    uint64_t out = 0;
+    for (uint64_t bit = 1; mask != 0; mask &= mask - 1, bit <<= 1) {
+        if ((word & bit) != 0) out |= mask & (0 - mask);
+    }
+    return out;
+}
+#endif
+
+MORV_FAST inline int Count(Wide w) {
+    return Count(Low(w)) + Count(High(w));
+}
+
+// The cells above, below, left and right of the cells of w (outside the field too).
+MORV_FAST inline Wide Around(Wide w) {
+    return (w << 1) | (w >> 1) | ToRight(w) | ToLeft(w);
+}
+
+// Slice j's two words at once.
+MORV_FAST inline void StoreSlice(uint64_t* words, int j, Wide slice) {
+    std::memcpy(words + 2 * j, &slice, sizeof slice);
+}
+
+// The group of the seed within cells: whole runs of a column at once, then a step sideways.
+MORV_FAST inline Wide FillGroup(Wide seed, Wide cells) {
+    Wide group = seed;
+    for (;;) {
+        const Wide runs = FillRunsOf<16>(group, cells);
+        const Wide grown = (runs | ToRight(runs) | ToLeft(runs)) & cells;
+        if (Empty(grown ^ runs)) return runs;
+        group = grown;
+    }
+}
+
+// Same-colour neighbours of every colour at once: bit c of Above is set when cell c and the
+// cell above it hold the same colour (all three slices agree and both are colours), and so on.
+struct Links {
+    Wide Above, Below, Left, Right;
+
+    // The cells with a neighbour of their own colour in cells.
+    MORV_FAST Wide Touching(Wide cells) const {
+        return (Above & (cells << 1)) | (Below & (cells >> 1)) | (Left & ToRight(cells)) | (Right & ToLeft(cells));
+    }
+};
+
+MORV_FAST inline Links LinksOf(Wide s0, Wide s1, Wide s2, Wide colours) {
+    // A cell has its colour above exactly when the cell above has it below, and so on.
+    const Wide above = colours & (colours << 1) & ~(((s0 << 1) ^ s0) | ((s1 << 1) ^ s1) | ((s2 << 1) ^ s2));
+    const Wide left =
+        colours & ToRight(colours) & ~((ToRight(s0) ^ s0) | (ToRight(s1) ^ s1) | (ToRight(s2) ^ s2));
+    return {above, above >> 1, left, ToLeft(left)};
+}
+
+// The colour cells that lie in groups of size or more, for size up to 4; for a larger size,
+// those in groups of 4 or more. The grid has no triangles, so a cell lies in a group of 4 or
+// more exactly when it has 3 neighbours of its colour, or 2 and one of them has 2 as well, or
+// it touches such a cell; and in one of 3 or more when it has 2 or touches a cell with 2.
+MORV_FAST inline Wide InGroups(const Links& links, Wide colours, int32_t size) {
+    if (size <= 1) return colours;
+    const Wide above = links.Above, below = links.Below, left = links.Left, right = links.Right;
+    if (size == 2) return above | below | left | right;
+    const Wide two = ((above | below) & (left | right)) | (above & below) | (left & right);
+    if (size == 3) return two | links.Touching(two);
+    const Wide three = (above & below & (left | right)) | (left & right & (above | below));
+    const Wide core = three | (two & links.Touching(two));
+    return core | links.Touching(core);
+}
+
+struct Found {
+    Wide Cells = {};  // colour cells to erase
+    int64_t Total = 0;
+    int64_t GroupBonus = 0;
+    uint32_t Colours = 0;  // bit c: a group of colour c (kind 4 + c)
+};
+
+// The groups of size or more. Fills found when given; without, stops at the first.
+MORV_FAST bool FindGroups(const uint64_t* words, const Masks& masks, int32_t size, Found* found) {
+    const Wide s0 = Join(words[0], words[1]);
+    const Wide s1 = Join(words[2], words[3]);
+    const Wide s2 = Join(words[4], words[5]);
+    const Wide visible = Join(masks.Visible[0], masks.Visible[1]);
+    // Codes 3 (011) to 7 (1xx).
+    const Wide colours = visible & (s2 | (s0 & s1));
+    if (Empty(colours)) return false;
+    const Wide candidates = InGroups(LinksOf(s0, s1, s2, colours), colours, size < 4 ? size : 4);
+    if (Empty(candidates)) return false;
+    if (found == nullptr && size <= 4) return true;
+    const Wide ofCode[5] = {s0 & s1 & ~s2, ~s0 & ~s1 & s2, s0 & ~s1 & s2, ~s0 & s1 & s2, s0 & s1 & s2};
+    bool any = false;
+    for (uint32_t colour = 0; colour < 5; ++colour) {
+        const Wide cells = candidates & ofCode[colour];
+        if (Empty(cells)) continue;
+        const int n = Count(cells);
+        if (size >= 1 && size <= 4 && n < 2 * size) {
+            // Too few for two groups: one group of all of them.
+            found->Cells |= cells;
+            found->Total += n;
+            found->GroupBonus += GroupBonus(n, size);
+            found->Colours |= 1u << colour;
+            any = true;
+            continue;
+        }
+        for (Wide rest = cells; !Empty(rest);) {
+            const Wide group = FillGroup(LowestBit(rest), cells);
+            rest &= ~group;
+            const int groupSize = Count(group);
+            if (groupSize < size) continue;
+            if (found == nullptr) return true;
+            found->Cells |= group;
+            found->Total += groupSize;
+            found->GroupBonus += GroupBonus(groupSize, size);
+            found->Colours |= 1u << colour;
+            any = true;
+        }
+    }
+    return any;
+}
+
+// The erasure: the groups' cells and the garbage beside them in the visible rows emptied.
+MORV_FAST bool EraseGroups(uint64_t* words, const Masks& masks, int32_t size, Found& found) {
+    if (!FindGroups(words, masks, size, &found)) return false;
+    const Wide garbage = Join(CodeCells(words, 0, CodeOfKind(CellKind::Garbage)) & masks.Visible[0],
+                              CodeCells(words, 1, CodeOfKind(CellKind::Garbage)) & masks.Visible[1]);
+    const Wide gone = found.Cells | (garbage & Around(found.Cells));
+    for (int j = 0; j < SliceCount; ++j) StoreSlice(words, j, Join(words[2 * j], words[2 * j + 1]) & ~gone);
+    return true;
+}
+
+// Where the pieces of a half's columns come to rest: in each stretch between walls (or the
+// floor) and row -2, as many of its lowest cells as it holds pieces.
+MORV_FAST uint64_t RestingCells(uint64_t moving, uint64_t space, uint64_t walls, int32_t height) {
+    uint64_t resting = 0;
+    if (walls == 0) {
+        // One stretch per column, from row -1 to the floor.
+        const uint32_t floor = uint32_t{1} << (height + 2);
+        const auto lane = [&](uint64_t mask) { return static_cast<uint64_t>(floor - (floor >> Count(moving & mask))); };
+        resting = lane(0xffffull) | lane(0xffff0000ull) << 16 | lane(0xffff00000000ull) << 32 |
+                  lane(0xffff000000000000ull) << 48;
+        return resting & space;
+    }
+    for (uint64_t rest = space; rest != 0;) {
+        const uint64_t stretch = rest & ~(rest + (rest & (0 - rest)));
+        rest &= ~stretch;
+        const int n = Count(moving & stretch);
+        const int end = 64 - __builtin_clzll(stretch);  // the bit below the stretch
+        resting |= stretch & ~LowBits(end - n);
+    }
+    return resting;
+}
+
+// One gravity pass; true when a piece moved.
+MORV_FAST bool FallOnce(uint64_t* words, const Masks& masks, int32_t height) {
+    uint64_t moving[2];
+    uint64_t space[2];
+    bool floats = false;
+    for (int h = 0; h < 2; ++h) {
+        const uint64_t pieces = words[h] | words[2 + h] | words[4 + h];
+        moving[h] = pieces & masks.Falling[h];
+        space[h] = masks.Falling[h] & ~words[WallWord + h];
+        // A piece with an Empty cell anywhere below it before a wall has one straight below
+        // itself or below a piece under it.
+        floats |= ((moving[h] << 1) & space[h] & ~pieces) != 0;
+    }
+    if (!floats) return false;
+    uint64_t resting[2];
+    for (int h = 0; h < 2; ++h)
+        resting[h] = RestingCells(moving[h], space[h], words[WallWord + h] & masks.Falling[h], height);
+    for (int j = 0; j < SliceCount; ++j) {
+        // Both halves stored at once: the group search reads them as one.
+        const uint64_t low = (words[2 * j] & masks.Top[0]) | Deposit(Extract(words[2 * j], moving[0]), resting[0]);
+        const uint64_t high =
+            (words[2 * j + 1] & masks.Top[1]) | Deposit(Extract(words[2 * j + 1], moving[1]), resting[1]);
+        StoreSlice(words, j, Join(low, high));
+    }
+    return true;
+}
+
+MORV_FAST bool Floats(const uint64_t* words, const Masks& masks) {
+    for (int h = 0; h < 2; ++h) {
+        const uint64_t pieces = words[h] | words[2 + h] | words[4 + h];
+        const uint64_t space = masks.Falling[h] & ~words[WallWord + h];
+        if ((((pieces & masks.Falling[h]) << 1) & space & ~pieces) != 0) return true;
+    }
+    return false;
+}
+
+// Each column's kinds as one nibble per row (CompactBits, read from one constant), then each
+// slice's bits of the column extracted at once. False when a cell holds no kind (0..8).
+template <class Cell>
+MORV_FAST bool Load(const Cell* cells, int32_t width, int32_t rows, uint64_t* words) {
+    static_assert(CompactBits[0] == 0 && CompactBits[1] == 8 && CompactBits[2] == 1 && CompactBits[8] == 7);
+    constexpr uint64_t Nibbles = 0x765432180ull;
+    uint64_t loaded[2 * (SliceCount + 1)] = {};
+    uint32_t outside = 0;
+    for (int32_t x = 0; x < width; ++x) {
+        uint64_t nibbles = 0;
+        const Cell* cell = cells + x;
+        for (int32_t r = 0; r < rows; ++r, cell += width) {
+            const auto kind = static_cast<uint32_t>(*cell);
+            // 9 and above, negative ones included, reach a bit above the low four.
+            outside |= (kind | (kind + 7)) & ~15u;
+            nibbles |= ((Nibbles >> (4 * (kind & 15))) & 15u) << (4 * r);
+        }
+        const int h = HalfOf(x);
+        const int shift = 16 * (x & 3);
+        for (int j = 0; j <= SliceCount; ++j)
+            loaded[2 * j + h] |= Extract(nibbles, 0x1111111111111111ull << j) << shift;
+    }
+    if (outside != 0) return false;
+    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = loaded[i];
+    return true;
+}
+
+}  // namespace
+
+bool BoardCompact::LoadCells(const int32_t* cells, int32_t width, int32_t rows, uint64_t* words) {
+    return Load(cells, width, rows, words);
+}
+
+bool BoardCompact::LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words) {
+    return Load(cells, width, rows, words);
+}
+
+bool BoardCompact::ProcessorHasFastPath() {
+#if defined(__x86_64__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_POPCNT) == 0) return false;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+    return (b & bit_BMI2) != 0;
+#else
+    return false;
+#endif
+}
+
+bool Board::FallCompact() {
+    return FallOnce(Words, Masks(Columns, Rows), Rows);
+}
+
+BoardStep Board::EraseCompact() {
+    Found found;
+    if (!EraseGroups(Words, Masks(Columns, Rows), GroupSize, found)) return {};
+    return Erased(found.Total, found.GroupBonus, found.Colours);
+}
+
+bool Board::CanStepCompact() const {
+    const Masks masks(Columns, Rows);
+    return Floats(Words, masks) || FindGroups(Words, masks, GroupSize, nullptr);
+}
+
+int32_t Board::ResolveCompact(void (*onStep)(void*, const BoardStep&), void* target) {
+    const Masks masks(Columns, Rows);
+    int32_t steps = 0;
+    for (;;) {
+        if (FallOnce(Words, masks, Rows)) {
+            ++steps;
+            if (onStep != nullptr) onStep(target, BoardStep{BoardStepKind::Fall});
+        }
+        Found found;
+        if (!EraseGroups(Words, masks, GroupSize, found)) return steps;
+        const BoardStep step = Erased(found.Total, found.GroupBonus, found.Colours);
+        ++steps;
+        if (onStep != nullptr) onStep(target, step);
+    }
+}
