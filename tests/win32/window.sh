@@ -231,11 +231,11 @@ case "$case_name" in
     done
     ;;
   save-fails)
-    # The folder cannot be written when the program ends: the failed save is shown in a
-    # message box (and written to standard error), Return dismisses it, and the program ends.
+    # The folder cannot be written when the program ends, and holds no settings file to write
+    # in place: the failed save is shown in a message box (and written to standard error),
+    # Return dismisses it, and the program ends.
     folder="$work/locked"
     copy_program "$folder"
-    printf '[System]\r\nScale=2\r\n' >"$folder/Setting.ini"
     start / "$folder/morv.exe"
     if [ "$(id -u)" != 0 ]; then
       chmod a-w "$folder"
@@ -252,7 +252,7 @@ case "$case_name" in
     ends_with 0
     if [ -n "$mounted" ]; then umount "$mounted"; mounted=; else chmod u+w "$folder"; fi
     grep -q 'Setting.ini' "$work/err.txt" || fail "standard error does not name the file: $(cat "$work/err.txt")"
-    [ "$(tr -d '\r' <"$folder/Setting.ini")" = $'[System]\nScale=2' ] || fail "Setting.ini changed"
+    [ ! -e "$folder/Setting.ini" ] || fail "a Setting.ini was made"
     [ -z "$(find "$folder" -name '*.tmp-*')" ] || fail "a temporary file was left"
     ;;
   *)
