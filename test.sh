@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds MORV and runs every test: the suite, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each fuzzer for a bounded time, and the Windows build with its
-# tests under Wine.
+# tests under Wine, and the web page with its suites under Node and in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test
@@ -59,4 +59,11 @@ build/test/morv-cli animate '[ATgBTgBTgBKcE]' --field-only --scale 2 -o build/wi
 cmp build/win64/chain-linux.gif docs/chain-4.gif ||
   { echo "the Linux build draws the README's chain otherwise than docs/chain-4.gif" >&2; exit 1; }
 echo "Windows stage: $((SECONDS - windows_start)) s"
+echo "== web build, its suites under Node, the page in headless Chromium"
+web_start=$SECONDS
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DMORV_WERROR=ON -DMORV_TESTS=ON \
+  -DMORV_NATIVE_CLI="$PWD/build/test/morv-cli" >/dev/null
+cmake --build build/web -j "$jobs"
+ctest --test-dir build/web --output-on-failure --no-tests=error -j "$jobs"
+echo "Web stage: $((SECONDS - web_start)) s"
 echo "All tests passed."

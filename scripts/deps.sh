@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a MORV build needs, when they are missing.
 #   scripts/deps.sh run    what building and starting the simulator needs
+#   scripts/deps.sh web    what building and serving the web page needs
 #   scripts/deps.sh test   what building and running every test needs as well
 set -euo pipefail
 
@@ -11,12 +12,17 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
                xvfb xauth xdotool xclip imagemagick x11-utils parallel
                # the Windows build, its GoogleTest and its tests under Wine
                g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
-               wine64 libx11-dev)
+               wine64 libx11-dev
+               # the page's tests in headless Chromium, driven through the DevTools protocol
+               chromium python3-websocket)
+# The web page: Emscripten (with Node), and a host compiler for the sprite sheet's drawer.
+web_packages=(g++ cmake make emscripten python3)
 
-wanted=("${run_packages[@]}")
-if [ "${1:-run}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-run}" in
+  web) wanted=("${web_packages[@]}") ;;
+  test) wanted=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  *) wanted=("${run_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -1,0 +1,94 @@
+# The browser build, made with Emscripten:
+#   emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release && cmake --build build/web
+# Its own set of targets: the platform-free core, the web shell and the page in site/, and
+# the suites that need no platform, run under Node. No SDL and no morv-cli: Emscripten's
+# toolchain looks packages up only in its own sysroot, and its SDL port would be downloaded.
+
+# Emscripten's optimizer runs under Node and needs Debian's acorn, which lives there.
+set(MORV_NODE_PATH /usr/share/nodejs)
+set(ENV{NODE_PATH} ${MORV_NODE_PATH})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${MORV_NODE_PATH})
+# Node 20's fetch cannot read a file path, which Emscripten's loader would try for the .wasm.
+find_program(MORV_NODE NAMES node nodejs REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MORV_NODE} --no-experimental-fetch)
+
+# The game throws (allocation failures, which the frame loop reports); WebAssembly's own
+# exceptions cost less than the JavaScript-based ones.
+add_compile_options(-fwasm-exceptions -msimd128 -mbulk-memory)
+add_link_options(-fwasm-exceptions -msimd128 -mbulk-memory -sALLOW_MEMORY_GROWTH=1)
+
+set(SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+
+# Everything without a platform header, in one library: the rules, the compact engine, the
+# configuration, the screen and input, the game and its tools, the search, the study's
+# additions and the bitmap reader (the picture writers need libraries the web lacks). The names the suites link against stand for it.
+file(GLOB MORV_CORE_SOURCES CONFIGURE_DEPENDS
+  ${SRC}/field/*.cpp ${SRC}/board/*.cpp ${SRC}/config/*.cpp ${SRC}/shell/*.cpp ${SRC}/sequence/*.cpp
+  ${SRC}/tools/*.cpp ${SRC}/search/*.cpp ${SRC}/study/*.cpp ${SRC}/picture/Bitmap*.cpp)
+add_library(morv_core STATIC ${MORV_CORE_SOURCES})
+target_include_directories(morv_core PUBLIC ${SRC})
+foreach(name morv_rules morv_board morv_config morv_screen morv_game morv_search morv_share morv_bitmap)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE morv_core)
+endforeach()
+
+# The sprite sheet, drawn by a morv-art built for this machine, as the Windows cross build does.
+include(ExternalProject)
+set(MORV_HOST_ART ${CMAKE_BINARY_DIR}/host-art/morv-art)
+ExternalProject_Add(morv_host_art
+  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/art
+  BINARY_DIR ${CMAKE_BINARY_DIR}/host-art
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMORV_WERROR=${MORV_WERROR}
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${MORV_HOST_ART}
+  BUILD_ALWAYS ON
+  USES_TERMINAL_BUILD OFF)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/Image/NuboDefault.bmp ${CMAKE_BINARY_DIR}/Image/morv-icon.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Image
+  COMMAND ${MORV_HOST_ART} --out ${CMAKE_BINARY_DIR}/Image
+  DEPENDS morv_host_art ${MORV_HOST_ART}
+  COMMENT "Drawing the sprite sheet and the icon")
+add_custom_target(morv_images ALL
+  DEPENDS ${CMAKE_BINARY_DIR}/Image/NuboDefault.bmp ${CMAKE_BINARY_DIR}/Image/morv-icon.bmp)
+
+# The web shell and the page: site/ holds everything a static host serves.
+set(MORV_SITE ${CMAKE_BINARY_DIR}/site)
+file(GLOB MORV_WEB_SOURCES CONFIGURE_DEPENDS ${SRC}/shell/web/*.cpp)
+list(FILTER MORV_WEB_SOURCES EXCLUDE REGEX "/WebMain\\.cpp$")
+add_library(morv_web STATIC ${MORV_WEB_SOURCES})
+target_link_libraries(morv_web PUBLIC morv_core)
+add_executable(morv ${SRC}/shell/web/WebMain.cpp)
+target_link_libraries(morv PRIVATE morv_web)
+set_target_properties(morv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${MORV_SITE} SUFFIX .js)
+# No main: the page's script starts the program once the sheet and the stored files are in.
+target_link_options(morv PRIVATE --no-entry -sENVIRONMENT=web -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString -sINITIAL_MEMORY=33554432)
+set(MORV_PAGE_FILES index.html page.js)
+set(MORV_SITE_FILES)
+foreach(file ${MORV_PAGE_FILES})
+  add_custom_command(OUTPUT ${MORV_SITE}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${SRC}/shell/web/${file} ${MORV_SITE}/${file}
+    DEPENDS ${SRC}/shell/web/${file})
+  list(APPEND MORV_SITE_FILES ${MORV_SITE}/${file})
+endforeach()
+add_custom_command(OUTPUT ${MORV_SITE}/Image/NuboDefault.bmp ${MORV_SITE}/Image/morv-icon.bmp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${MORV_SITE}/Image
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/Image/NuboDefault.bmp ${CMAKE_BINARY_DIR}/Image/morv-icon.bmp
+          ${MORV_SITE}/Image/
+  DEPENDS ${CMAKE_BINARY_DIR}/Image/NuboDefault.bmp ${CMAKE_BINARY_DIR}/Image/morv-icon.bmp)
+add_custom_target(morv_site ALL DEPENDS ${MORV_SITE_FILES} ${MORV_SITE}/Image/NuboDefault.bmp)
+add_dependencies(morv_site morv)
+
+if(MORV_TESTS)
+  # GoogleTest for the target, from the sources of Debian's googletest package, with its own
+  # warning settings.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  get_directory_property(morv_options COMPILE_OPTIONS)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "-fwasm-exceptions")
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${morv_options}")
+  enable_testing()
+  add_subdirectory(tests)
+endif()

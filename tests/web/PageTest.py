@@ -1,0 +1,230 @@
+"""The page in headless Chromium, against morv-cli's pictures of the same positions.
+
+    PageTest.py SITE-FOLDER MORV-CLI
+
+SITE-FOLDER is build/web/site; MORV-CLI a morv-cli built for this machine. Exits 77 (skipped)
+when there is no Chromium."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from Browser import Browser, PageServer, find_chromium  # noqa: E402
+from Pictures import differing_pixels, read_bmp, read_last_gif_frame, rgb_of_rgba  # noqa: E402
+
+SITE = None
+CLI = None
+CHAIN = "ATgBTgBTgBKcE"  # four stairs, a 4-chain
+SCALE = 2
+CELL = 16
+FIELD_WIDTH = 6
+
+# Stands in for the browser's requestAnimationFrame: the test calls the frames itself, at the
+# times it chooses, and nothing else does.
+DRIVEN_FRAMES = """
+(() => {
+  let waiting = [];
+  window.requestAnimationFrame = (callback) => { waiting.push(callback); return waiting.length; };
+  window.driveFrames = (count, interval, start) => {
+    let time = start;
+    for (let i = 0; i < count; ++i) {
+      time += interval;
+      const callbacks = waiting;
+      waiting = [];
+      for (const callback of callbacks) callback(time);
+    }
+    return time;
+  };
+})();
+"""
+
+
+def in_coming_pairs(x, y):
+    """Whether canvas pixel (x, y) lies where the coming pairs are drawn: the two in the next
+    box and the six of the far queue, which depend on the seed, that is on the clock."""
+    cx, cy = x // SCALE, y // SCALE
+    next_box = (FIELD_WIDTH + 2) * CELL <= cx < (FIELD_WIDTH + 5) * CELL and 3 * CELL <= cy < 9 * CELL
+    far_queue = (FIELD_WIDTH + 4) * CELL <= cx < (FIELD_WIDTH + 20) * CELL and 6 * CELL <= cy < 9 * CELL
+    return next_box or far_queue
+
+
+def cli(*arguments):
+    return subprocess.run([CLI, *arguments], check=True, capture_output=True, text=True).stdout
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PageServer(SITE)
+        cls.browser = Browser()
+        cls.folder = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+        cls.folder.cleanup()
+
+    def setUp(self):
+        self.pages = []
+
+    def tearDown(self):
+        for page in self.pages:
+            page.close()
+
+    def open(self, fragment="", server=None, before_load=None):
+        page = self.browser.new_page()
+        self.pages.append(page)
+        page.open((server or self.server).address + "index.html" + fragment, before_load)
+        return page
+
+    def frames_later(self, page, count):
+        target = page.evaluate("window.morv.framesRun()") + count
+        page.wait_for("window.morv.framesRun() >= %d" % target)
+
+    def tap(self, page, code, key, frames=2):
+        """A key held for a few frames, as a player presses it."""
+        page.key(code, key, True)
+        self.frames_later(page, frames)
+        page.key(code, key, False)
+        self.frames_later(page, 1)
+
+    def render(self, code):
+        path = os.path.join(self.folder.name, code + ".bmp")
+        cli("render", "[%s]" % code, "--scale", str(SCALE), "-o", path)
+        return read_bmp(path)
+
+    def assertSamePicture(self, page, expected):
+        width, height, rgba = page.canvas_pixels()
+        self.assertEqual((width, height), expected[:2])
+        wrong = [p for p in differing_pixels(width, rgb_of_rgba(rgba), expected[2]) if not in_coming_pairs(*p)]
+        self.assertEqual(wrong[:10], [], "%d pixels differ outside the coming pairs" % len(wrong))
+
+    def test_a_link_shows_the_position_as_morv_cli_renders_it(self):
+        for fragment in ("#" + CHAIN, "#[%s]" % CHAIN, "#%%5B%s%%5D" % CHAIN):
+            with self.subTest(fragment=fragment):
+                page = self.open(fragment)
+                self.frames_later(page, 2)
+                self.assertEqual(page.evaluate("window.morv.state().code"), CHAIN)
+                self.assertSamePicture(page, self.render(CHAIN))
+
+    def test_auto_by_its_key_resolves_the_chain_as_the_desktop_does(self):
+        page = self.open("#" + CHAIN)
+        self.tap(page, "KeyA", "a")
+        page.wait_for("window.morv.state().editing", seconds=30)
+        total = cli("resolve", "[%s]" % CHAIN).splitlines()[-1]  # total chains=4 score=2280 final=[Ag]
+        state = page.evaluate("window.morv.state()")
+        self.assertEqual("total chains=%d score=%d final=[%s]" % (state["chain"], state["score"], state["code"]), total)
+        # The panel's counters as the window shows them when the chain has settled.
+        path = os.path.join(self.folder.name, "chain.gif")
+        cli("animate", "[%s]" % CHAIN, "--scale", str(SCALE), "-o", path)
+        self.assertSamePicture(page, read_last_gif_frame(path))
+
+    def test_a_pair_moved_and_dropped_lands_where_the_keys_steer_it(self):
+        page = self.open()
+        self.tap(page, "KeyS", "s")
+        page.wait_for("!window.morv.state().editing")
+        self.frames_later(page, 20)  # the pair rises and is dealt
+        self.tap(page, "ArrowLeft", "ArrowLeft")
+        self.tap(page, "ArrowLeft", "ArrowLeft")
+        page.key("ArrowDown", "ArrowDown", True)
+        page.wait_for("window.morv.state().code !== 'Ag'", seconds=10)
+        page.key("ArrowDown", "ArrowDown", False)
+        # The next pair rises for a quarter of a second, deaf to the Start key.
+        for _ in range(10):
+            self.tap(page, "KeyS", "s")
+            if page.evaluate("window.morv.state().editing"):
+                break
+        self.assertTrue(page.evaluate("window.morv.state().editing"))
+        picture = cli("show", "[%s]" % page.evaluate("window.morv.state().code")).splitlines()
+        # Two columns left of the spawn column 2: column 0, the pair upright on the floor.
+        self.assertRegex(picture[-2], r"^[1-5]\.\.\.\.\.$")
+        self.assertRegex(picture[-1], r"^[1-5]\.\.\.\.\.$")
+        self.assertTrue(all(set(row) <= {".", "-"} for row in picture[:-2]), picture)
+
+    def test_copy_puts_the_code_on_the_clipboard_and_the_link_key_a_link_that_opens_it(self):
+        self.browser_permissions()
+        page = self.open("#" + CHAIN)
+        self.tap(page, "F1", "F1")
+        self.assertEqual(page.evaluate("navigator.clipboard.readText()", awaited=True), "[%s]" % CHAIN)
+        self.tap(page, "KeyD", "d")  # one step of the chain: a position of the page's own
+        page.wait_for("window.morv.state().code !== '%s'" % CHAIN)
+        code = page.evaluate("window.morv.state().code")
+        self.tap(page, "KeyL", "l")
+        link = page.evaluate("navigator.clipboard.readText()", awaited=True)
+        self.assertRegex(link, "^%sindex.html#%s&next=([1-5]{2},){7}[1-5]{2}$" % (self.server.address, code))
+        self.assertEqual(page.evaluate("document.getElementById('link').value"), link)
+        second = self.browser.new_page()
+        self.pages.append(second)
+        second.open(link)
+        self.frames_later(second, 2)
+        self.assertEqual(second.evaluate("window.morv.state().code"), code)
+        self.assertSamePicture(second, self.render(code))
+
+    def test_a_changed_setting_survives_a_reload_and_the_file_keeps_its_other_lines(self):
+        own = PageServer(SITE)  # an origin of its own: its storage is apart from the others'
+        try:
+            page = self.open(server=own)
+            page.evaluate("document.getElementById('settings').open = true")
+            page.wait_for("document.getElementById('settings-text').value.includes('Scale=')")
+            page.evaluate("""(() => {
+                const text = document.getElementById('settings-text');
+                text.value = '; my own line\\n' + text.value.replace(/^Scale=.*$/m, 'Scale=1');
+                document.getElementById('settings-apply').click();
+            })()""")
+            self.frames_later(page, 2)
+            self.assertEqual(page.evaluate("document.getElementById('screen').width"), 320)
+            page.call("Page.reload")
+            page.wait_for("window.morvFirstFrame !== undefined && window.morv.framesRun() > 1")
+            self.assertEqual(page.evaluate("document.getElementById('screen').width"), 320)
+            kept = page.evaluate("localStorage.getItem('MORV:Setting.ini')")
+            self.assertIn("; my own line", kept)
+            self.assertIn("Scale=1", kept)
+            self.assertIn("KeyConfig", kept.replace("KeyConFig", "KeyConfig"))
+        finally:
+            own.close()
+
+    def test_sixty_updates_a_second_at_any_display_rate(self):
+        pictures = {}
+        for rate in (30, 60, 120, 144):
+            with self.subTest(rate=rate):
+                page = self.browser.new_page()
+                self.pages.append(page)
+                page.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_FRAMES)
+                page.call("Page.navigate", url=self.server.address + "index.html#" + CHAIN)
+                page.wait_for("window.driveFrames && window.Module && window.Module.calledRun")
+                time_now = page.evaluate("window.driveFrames(1, 0, 1000)")  # the first frame
+                page.key("KeyA", "a", True)
+                time_now = page.evaluate("window.driveFrames(1, 1000 / %d, %r)" % (rate, time_now))
+                page.key("KeyA", "a", False)
+                before = page.evaluate("window.morv.framesRun()")
+                page.evaluate("window.driveFrames(%d, 1000 / %d, %r)" % (rate, rate, time_now))
+                self.assertEqual(page.evaluate("window.morv.framesRun()") - before, 60)
+                width, _, rgba = page.canvas_pixels()
+                pictures[rate] = (page.evaluate("window.morv.state()"), rgb_of_rgba(rgba), width)
+        first = pictures[60]
+        for rate, (state, picture, width) in pictures.items():
+            with self.subTest(compared=rate):
+                self.assertEqual(state, first[0])
+                wrong = [p for p in differing_pixels(width, picture, first[1]) if not in_coming_pairs(*p)]
+                self.assertEqual(wrong[:10], [])
+
+    def browser_permissions(self):
+        self.browser.call("Browser.grantPermissions", origin=self.server.address.rstrip("/"),
+                          permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    SITE, CLI = sys.argv[1], sys.argv[2]
+    if find_chromium() is None:
+        print("no chromium: skipped")
+        sys.exit(77)
+    if not os.access(CLI, os.X_OK):
+        print("no morv-cli at %s (build the native suite first): skipped" % CLI)
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
