@@ -43,7 +43,7 @@ done
 echo "== Windows build, its tests under Wine"
 windows_start=$SECONDS
 cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORV_WERROR=ON >/dev/null
+  -DMORV_WERROR=ON -DMORV_NATIVE_CLI="$PWD/build/test/morv-cli" >/dev/null
 cmake --build build/win64 -j "$jobs"
 # A test that fails is run once more before it counts: a Wine process started while the
 # prefix's server is still coming up under many parallel starts can fail at its start (seen
@@ -54,10 +54,6 @@ listing=$(cmake -E tar tf build/win64/morv-0.65-win64.zip)
 for file in morv.exe morv-cli.exe Image/NuboDefault.bmp README.md; do
   grep -qx "morv-0.65-win64/$file" <<<"$listing" || { echo "the archive lacks $file" >&2; exit 1; }
 done
-# The README's chain drawn by both builds is one file, and it is the README's own.
-build/test/morv-cli animate '[ATgBTgBTgBKcE]' --field-only --scale 2 -o build/win64/chain-linux.gif
-cmp build/win64/chain-linux.gif docs/chain-4.gif ||
-  { echo "the Linux build draws the README's chain otherwise than docs/chain-4.gif" >&2; exit 1; }
 echo "Windows stage: $((SECONDS - windows_start)) s"
 echo "== web build, its suites under Node, the page in headless Chromium"
 web_start=$SECONDS

@@ -51,12 +51,14 @@ if(TARGET morv AND TARGET morv-cli AND MORV_OBJDUMP)
   set_tests_properties(win32_imports PROPERTIES LABELS win32 TIMEOUT 60)
 endif()
 
-# morv-cli.exe runs its subcommands under Wine, without a display, under either code page.
+# morv-cli.exe runs its subcommands under Wine, without a display, under either code page;
+# given a morv-cli built for this machine, its animation must be the same file.
+set(MORV_NATIVE_CLI ${PROJECT_SOURCE_DIR}/build/test/morv-cli CACHE FILEPATH "morv-cli built for this machine")
 if(TARGET morv-cli)
   foreach(codepage cp932 cp1252)
     add_test(NAME win32_cli_${codepage}
              COMMAND bash ${MORV_WIN32_TESTS}/cli.sh $<TARGET_FILE:morv-cli> ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(win32_cli_${codepage} PROPERTIES LABELS win32 TIMEOUT 180
-                         ENVIRONMENT "MORV_WINE_LOCALE=${MORV_WINE_LOCALE_${codepage}};MORV_CODEPAGE_EXE=$<TARGET_FILE:CodePage>")
+                         ENVIRONMENT "MORV_WINE_LOCALE=${MORV_WINE_LOCALE_${codepage}};MORV_CODEPAGE_EXE=$<TARGET_FILE:CodePage>;MORV_NATIVE_CLI=${MORV_NATIVE_CLI}")
   endforeach()
 endif()
