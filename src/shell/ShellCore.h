@@ -74,6 +74,9 @@ class ShellCore {
     std::unique_ptr<Screen> Display;
     std::unique_ptr<InputState> Input;
     GameSequenceHandle Game;
+    // The study additions the game reaches through its one seam; made before the game and
+    // freed after it.
+    std::unique_ptr<GameAdditions> Study;
 
   private:
     // ReleaseSettings, with the report of a failed save going to standard error and, when
