@@ -26,7 +26,7 @@ set(MORV_WINE_LOCALE_cp1252 C.UTF-8)
 
 # morv.exe end to end under Wine on Xvfb; a case named CASE-cpNNN runs under that code page.
 if(TARGET morv AND TARGET morv_images)
-  foreach(case opens elsewhere clipboard keys missing-sheet save-fails folders-cp932 folders-cp1252)
+  foreach(case opens elsewhere clipboard keys missing-sheet save-fails utf16 folders-cp932 folders-cp1252)
     set(script_case ${case})
     set(locale C.UTF-8)
     if(case MATCHES "^(.*)-(cp[0-9]+)$")
@@ -40,6 +40,18 @@ if(TARGET morv AND TARGET morv_images)
                          LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK wine-x
                          ENVIRONMENT MORV_WINE_LOCALE=${locale})
   endforeach()
+endif()
+
+# The installer, made by the installer target before the test runs it.
+if(TARGET installer)
+  add_test(NAME win32_installer_build COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target installer)
+  set_tests_properties(win32_installer_build PROPERTIES LABELS win32 TIMEOUT 300 FIXTURES_SETUP installer)
+  add_test(NAME win32_window_installer
+           COMMAND bash ${MORV_WIN32_TESTS}/window.sh installer $<TARGET_FILE:morv> ${PROJECT_BINARY_DIR}/Image
+                   ${MORV_WINE} ${MORV_WINE_X_PREFIX} ${PROJECT_BINARY_DIR}/e2e-host)
+  set_tests_properties(win32_window_installer PROPERTIES
+                       LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK wine-x FIXTURES_REQUIRED installer
+                       ENVIRONMENT MORV_SETUP_EXE=${MORV_INSTALLER})
 endif()
 
 # The import tables: system DLLs only, and the window's capture of the mouse.

@@ -215,6 +215,56 @@ case "$case_name" in
     ends_with 0
     settings_complete
     ;;
+  utf16)
+    # A Setting.ini that Notepad saved as "Unicode": UTF-16 with its byte-order mark. It is
+    # read (Scale=3: a 960 x 720 client area) and saved in its own encoding, the lines the
+    # program does not own kept as they were, all 25 keys there.
+    foreign=$'; 設定 — mine\r\n[System]\r\nScale=3\r\nMyKey=Spiele € ゲーム\r\n'
+    { printf '\xff\xfe'; printf '%s' "$foreign" | iconv -f UTF-8 -t UTF-16LE; } >"$work/Setting.ini"
+    start
+    [ "$WIDTH" = 960 ] && [ "$HEIGHT" = 720 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 960x720"
+    close
+    [ "$(head -c 2 "$work/Setting.ini" | od -An -tx1 | tr -d ' ')" = fffe ] || fail "Setting.ini lost its byte-order mark"
+    tail -c +3 "$work/Setting.ini" | iconv -f UTF-16LE -t UTF-8 >"$work/Setting-utf8.ini" ||
+      fail "Setting.ini is no longer UTF-16"
+    for line in '; 設定 — mine' 'MyKey=Spiele € ゲーム' 'Scale=3'; do
+      grep -qxF "$line"$'\r' "$work/Setting-utf8.ini" || fail "the line '$line' was not kept: $(cat "$work/Setting-utf8.ini")"
+    done
+    keys=$(grep -cE '^(RunsBackground|Scale|NuboImagePath|CellWidth|CellHeight|FieldWidth|FieldHeight|Gravity|Connections|ColorsUsed|ShowsTop|Up|Down|Left|Right|RotateL|RotateR|Start|Reset|Step|Auto|Undo|Redo|Copy|Paste)=' "$work/Setting-utf8.ini" || true)
+    [ "$keys" = 25 ] || fail "Setting.ini holds $keys of the 25 keys"
+    ;;
+  installer)
+    # The installer, silently, as a user without administrator rights runs it: the program,
+    # its sheet and a Start-menu entry under the user's folders, an entry in the user's
+    # installed apps; the installed program starts and keeps its settings beside itself; the
+    # silent uninstaller takes the program's files and entries away and leaves the settings.
+    setup=${MORV_SETUP_EXE:?the installer to test}
+    users="$prefix/drive_c/users/$(id -un)"
+    installed="$users/AppData/Local/Programs/MORV"
+    shortcut="$users/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/MORV.lnk"
+    rm -rf "$installed"
+    "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$setup" /S || fail "the installer failed"
+    for file in morv.exe morv-cli.exe Image/NuboDefault.bmp README.md Uninstall.exe; do
+      [ -f "$installed/$file" ] || fail "the installer did not install $file"
+    done
+    [ -f "$shortcut" ] || fail "no Start-menu entry"
+    "$wineserver" -w  # the registry reaches its file
+    grep -q 'Uninstall\\\\MORV\]' "$prefix/user.reg" || fail "no entry among the user's installed apps"
+    start / "$installed/morv.exe"
+    close
+    settings_complete "$installed"
+    "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$installed/Uninstall.exe" /S || fail "the uninstaller failed"
+    # The uninstaller runs on from a copy of itself in the temporary folder.
+    for _ in $(seq 100); do [ -e "$installed/Uninstall.exe" ] || break; sleep 0.2; done
+    for file in morv.exe morv-cli.exe Image README.md Uninstall.exe; do
+      [ ! -e "$installed/$file" ] || fail "the uninstaller left $file"
+    done
+    [ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu entry"
+    "$wineserver" -w
+    ! grep -q 'Uninstall\\\\MORV\]' "$prefix/user.reg" || fail "the uninstaller left the installed apps' entry"
+    settings_complete "$installed"
+    rm -rf "$installed"
+    ;;
   folders)
     # In folders named as players name them, started by its full path from elsewhere: the
     # window opens, the sheet beside the program is found, and the settings are saved there.
