@@ -77,6 +77,14 @@ for name in 'Jeux vidéo' 'Spiele €' 'ゲーム 名前'; do
   [[ "$message" == *"$name[Cg]"* ]] || fail "the argument '$name[Cg]' was echoed as '$message'"
 done
 
+# A console shows the text as text, whatever its code page: on a terminal Wine gives the
+# program a console, and the name comes back in the terminal's UTF-8.
+if command -v script >/dev/null 2>&1; then
+  printf -v command '%q ' "${emulator[@]}" "$cli" show 'ゲーム 名前[Cg]'
+  shown=$(script -qec "$command" /dev/null </dev/null 2>&1 | tr -d '\r' || true)
+  [[ "$shown" == *"cannot decode: ゲーム 名前[Cg]"* ]] || fail "the console showed '$shown'"
+fi
+
 # Standard input is bytes: a Ctrl-Z (0x1A) is no end of the input, and every line has its
 # answer.
 args=(resolve --format tsv --no-header)
