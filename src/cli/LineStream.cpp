@@ -150,6 +150,7 @@ class ParallelRun {
     // Under Lock.
     void StopAll() {
         Stop = true;
+        if (Started) Source.Interrupt();  // before that, the source is still to be read alone
         BlockReady.notify_all();
         SlotFree.notify_all();
         Answered.notify_all();
