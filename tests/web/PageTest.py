@@ -164,6 +164,36 @@ class PageTest(unittest.TestCase):
         self.assertEqual(second.evaluate("window.morv.state().code"), code)
         self.assertSamePicture(second, self.render(code))
 
+    def test_f2_and_a_paste_event_paste_codes_and_links(self):
+        self.browser_permissions()
+        page = self.open()
+        page.evaluate("navigator.clipboard.writeText('see [AIAAJSYg] here')", awaited=True)
+        self.tap(page, "F2", "F2")
+        page.wait_for("window.morv.state().code === 'AIAAJSYg'")
+        # Ctrl+V's paste event, with a link copied from another page.
+        page.evaluate("""(() => {
+            const data = new DataTransfer();
+            data.setData('text/plain', 'http://elsewhere/index.html#%s&next=12,34');
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+        })()""" % CHAIN)
+        page.wait_for("window.morv.state().code === '%s'" % CHAIN)
+
+    def test_the_mouse_paints_and_erases_the_field(self):
+        page = self.open()
+        box = page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                            " return [r.left, r.top]; })()")
+        # Field cell (0, 11), the bottom-left one, is drawn at screen cell (1, 13).
+        x, y = box[0] + (CELL + CELL // 2) * SCALE, box[1] + (13 * CELL + CELL // 2) * SCALE
+        for button, expected in (("left", "1....."), ("right", "......")):
+            with self.subTest(button=button):
+                page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+                page.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button, clickCount=1)
+                self.frames_later(page, 2)
+                page.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button, clickCount=1)
+                self.frames_later(page, 2)
+                picture = cli("show", "[%s]" % page.evaluate("window.morv.state().code")).splitlines()
+                self.assertEqual(picture[-1], expected)  # the first colour of the palette, then nothing
+
     def test_a_changed_setting_survives_a_reload_and_the_file_keeps_its_other_lines(self):
         own = PageServer(SITE)  # an origin of its own: its storage is apart from the others'
         try:
@@ -211,6 +241,23 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(state, first[0])
                 wrong = [p for p in differing_pixels(width, picture, first[1]) if not in_coming_pairs(*p)]
                 self.assertEqual(wrong[:10], [])
+
+    def test_the_game_pauses_while_the_page_has_no_focus(self):
+        page = self.browser.new_page()
+        self.pages.append(page)
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_FRAMES)
+        page.call("Page.navigate", url=self.server.address + "index.html#" + CHAIN)
+        page.wait_for("window.driveFrames && window.Module && window.Module.calledRun")
+        time_now = page.evaluate("window.driveFrames(10, 1000 / 60, 1000)")
+        self.assertEqual(page.evaluate("window.morv.framesRun()"), 10)
+        page.evaluate("document.hasFocus = () => false")  # another window in front
+        time_now = page.evaluate("window.driveFrames(60, 1000 / 60, %r)" % time_now)
+        self.assertEqual(page.evaluate("window.morv.framesRun()"), 10)
+        page.evaluate("delete document.hasFocus")
+        page.evaluate("window.driveFrames(60, 1000 / 60, %r)" % time_now)
+        # Back in front: one late frame restarts the schedule, and while its second-long
+        # interval is among the last 60 the frames come every 16 ms: 1 + 62 in this second.
+        self.assertEqual(page.evaluate("window.morv.framesRun()"), 10 + 63)
 
     def browser_permissions(self):
         self.browser.call("Browser.grantPermissions", origin=self.server.address.rstrip("/"),
