@@ -1,7 +1,9 @@
 # The web build's tests: the platform-free suites compiled to WebAssembly and run under Node
 # (the emulator of cmake/Web.cmake), reading the real file system as the native suites do;
 # and the page itself in headless Chromium.
-add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+# -O1 at the link: the code is optimised as the page's is, and the link skips the whole-program
+# optimiser, which would take three times as long for every test program.
+add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -O1)
 # morv-cli is not built for the web; the settings file's POSIX cases (links, FIFOs, a full disk
 # by rlimit) need a system the page does not have (the page keeps its settings as text); the
 # search runs on threads, which a page without cross-origin isolation cannot start.
