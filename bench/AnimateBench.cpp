@@ -52,7 +52,7 @@ int32_t ComposeAlone(const Surface& sheet) {
 // What animate does before writing the file.
 size_t Animate(const Surface& sheet, bool fieldOnly, size_t& gifFrames) {
     AnimateGame game(DefaultSettings(), sheet, FourChain);
-    const std::optional<FrameRecorder> recording = RecordChain(game, fieldOnly, 100);
+    const std::optional<FrameRecorder> recording = RecordChain(game, ChainPictures{fieldOnly, false, {100}});
     FileBytes bytes;
     std::string error;
     if (!recording || !EncodeGif(*recording, 1, bytes, error)) return 0;

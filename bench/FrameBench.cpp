@@ -22,9 +22,12 @@
 #include "field/Field.h"
 #include "platform/Platform.h"
 #include "sequence/GameContext.h"
+#include "sequence/Steps.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/Surface.h"
+#include "study/StudyKeys.h"
+#include "study/StudyRoom.h"
 
 namespace {
 
@@ -45,7 +48,8 @@ class NoClipboard : public Platform::Clipboard {
 
 class NoKeys : public Platform::KeySource {
   public:
-    bool IsDown(int) const override { return false; }
+    bool IsDown(int key) const override { return key == Held; }
+    int Held = 0;  // the one key down, 0 for none
     bool CursorPosition(int32_t& x, int32_t& y) const override {
         x = X;
         y = Y;
@@ -69,7 +73,7 @@ Surface MakeSheet(int32_t cell) {
 
 // The shell's objects, made in the shell's order.
 struct Program {
-    explicit Program(const Configuration& c)
+    explicit Program(const Configuration& c, GameAdditions* additions = nullptr)
         : BackBuffer(c.BufferWidth, c.BufferHeight),
           Sheet(MakeSheet(c.CellSize)),
           Background(c.BufferWidth, c.BufferHeight),
@@ -84,7 +88,7 @@ struct Program {
         BuildTransparencyMask(Sheet, Mask);
         Display = std::make_unique<Screen>(c.CellSize, c.CellSize, c.BufferWidth, c.BufferHeight, c.Scale,
                                            BackBuffer, Sheet, Mask, Background);
-        CreateGameSequence(Game, GameServices{Config, Input, *Display, Clipboard}, 12345);
+        CreateGameSequence(Game, GameServices{Config, Input, *Display, Clipboard, additions}, 12345);
 
         // The lower two thirds of the field full of linked colours and some garbage.
         Field& field = *static_cast<Sequence::Game1P&>(*Game).Context().GameField;
@@ -154,8 +158,58 @@ void WholeFrame(benchmark::State& state, const Configuration& c) {
     state.counters["memcpy_us"] = memcpy * 1e6;
 }
 
+// Frames of play at the default settings with the study additions installed, the hint off
+// or on: Down held, so that a pair is dealt every few frames and each asks the hint's worker
+// for a search; after a game over, RESET and the Start key begin the next game. The hint
+// must cost the frame nothing but handing over the position and drawing the outline: the
+// figures of the two runs are compared side by side.
+void PlayingFrame(benchmark::State& state, bool hint) {
+    StudyRoom study([] { return std::string("bench"); });
+    Program program(Default, &study);
+    int frame = 0;
+    const auto next = [&] {
+        GameContext& context = static_cast<Sequence::Game1P&>(*program.Game).Context();
+        const bool waiting = dynamic_cast<const Game::Sequence::Waiting*>(context.CurrentStep.get()) != nullptr;
+        // In Waiting: RESET, a frame up, the Start key, a frame up; in play Down held.
+        if (waiting) {
+            static constexpr int Script[4] = {0x52, 0, 0x53, 0};
+            program.Keys.Held = Script[frame++ % 4];
+        } else {
+            program.Keys.Held = 0x28;
+        }
+        program.Frame();
+    };
+    if (hint) {
+        program.Keys.Held = StudyKey::FirstCode + StudyKey::Hint;
+        program.Frame();
+    }
+    for (int warm = 0; warm < 10; ++warm) next();
+    double best = 1e9;
+    double total = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        next();
+        benchmark::DoNotOptimize(program.BackBuffer.Pixels.data());
+        benchmark::ClobberMemory();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, seconds);
+        worst = std::max(worst, seconds);
+        total += seconds;
+    }
+    const double memcpy = MemcpySeconds(program.BackBuffer);
+    state.counters["memcpys"] = best / memcpy;
+    state.counters["memcpys_mean"] = total / static_cast<double>(state.iterations()) / memcpy;
+    state.counters["best_us"] = best * 1e6;
+    state.counters["worst_us"] = worst * 1e6;
+    state.counters["hint"] = hint && study.HintOn ? 1 : 0;
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(PlayingFrame, HintOff_Default, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlayingFrame, HintOn_Default, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeFrame, Default_6x12_16px_320x240, Default)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WholeFrame, Largest_64x64_128px_1920x1080, Largest)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <system_error>
 
@@ -49,28 +48,6 @@ bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t&
         number = number * 10 + (text[i] - '0');
     }
     if (number < low || number > high) return false;
-    value = number;
-    return true;
-}
-
-bool ParseSeconds(std::string_view text, int64_t low, int64_t high, double& value) {
-    size_t digits = 0;
-    size_t points = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            ++points;
-        } else if (c >= '0' && c <= '9') {
-            ++digits;
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0 || points > 1) return false;
-    double number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
-    if (error != std::errc{} || stop != end) return false;
-    if (number < static_cast<double>(low) || number > static_cast<double>(high)) return false;
     value = number;
     return true;
 }
@@ -179,22 +156,11 @@ int RunResolve(const FieldOptions& options, const ResolveOptions& resolve,
                const std::vector<std::string>& codes, std::istream& in, std::ostream& out,
                std::ostream& err) {
     OutputBuffer buffered(out);
-    ResolveStream stream(options, resolve);
+    const ResolveStream stream(options, resolve);
     LineSource lines(in);
-    size_t nextCode = 0;
-    const ResolveStream::TextSource next = [&](std::string& raw, CodeLine& line) {
-        if (codes.empty()) return lines.NextWhole(raw, ResolveStream::LineLimit, line);
-        if (nextCode == codes.size()) return LineSource::LineKind::None;
-        const std::string& code = codes[nextCode++];
-        if (code.size() <= ResolveStream::LineLimit) {
-            raw += code;
-            return LineSource::LineKind::Whole;
-        }
-        line.Clear();
-        line.Take(code);
-        return LineSource::LineKind::Fed;
-    };
-    const bool decoded = stream.Run(next, buffered, err);
+    ArgumentBlocks arguments(codes);
+    BlockSource& source = codes.empty() ? static_cast<BlockSource&>(lines) : arguments;
+    const bool decoded = stream.Run(source, buffered, err);
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);
     if (lines.ReadError() != 0) return ReportReadFailure(lines.ReadError(), err);
     return decoded ? 0 : 1;

@@ -39,22 +39,8 @@ struct PairOptions {
     int32_t Count = 16;
 };
 
-struct RenderOptions {
-    std::string Output;
-    std::string Sheet;  // empty: the default sprite sheet beside the program
-    int32_t Scale = 1;
-    bool FieldOnly = false;  // the field with its walls and floor, hidden rows included
-};
-
-struct AnimateOptions : RenderOptions {
-    double HoldSeconds = 1.0;  // how long the settled position is shown before the loop restarts
-};
-
 // A decimal whole number from low to high: digits only, any number of leading zeros.
 bool ParseWholeNumber(std::string_view text, int64_t low, int64_t high, int64_t& value);
-// A decimal number from low to high: digits with at most one point ("2", "0.5", ".5", "1."),
-// no sign or exponent.
-bool ParseSeconds(std::string_view text, int64_t low, int64_t high, double& value);
 // "--NAME must be between LOW and HIGH", the message of every number option out of range.
 std::string RangeMessage(std::string_view name, int64_t low, int64_t high);
 bool ParseSeed(const std::string& text, uint32_t& seed);
@@ -88,7 +74,3 @@ int RunResolve(const FieldOptions& options, const ResolveOptions& resolve,
 int RunShow(const FieldOptions& options, const std::string& code, std::ostream& out, std::ostream& err);
 int RunEncode(const FieldOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 int RunPairs(const PairOptions& options, std::ostream& out, std::ostream& err);
-int RunRender(const FieldOptions& options, const std::string& code, const RenderOptions& render,
-              std::ostream& err);
-int RunAnimate(const FieldOptions& options, const std::string& code, const AnimateOptions& animate,
-               std::ostream& err);

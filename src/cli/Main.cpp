@@ -7,6 +7,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "cli/CliCommands.h"
 #include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
+#include "cli/PictureCommands.h"
 #include "cli/ResolveStream.h"
 #include "cli/SearchCommand.h"
 
@@ -40,21 +42,29 @@ CLI::Option* AddNumberOption(CLI::App& command, const std::string& name, int32_t
         ->type_name("INT");
 }
 
-// A decimal number of seconds from low to high (digits with an optional fraction, as "0.5");
-// any other value is a usage error that names the range, as AddNumberOption's do.
-CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name, double& value, int64_t low,
-                              int64_t high, const std::string& description) {
+// A decimal number from low to high (digits with an optional fraction and sign, as "0.5");
+// a value out of range is a usage error that names the range, and a value that is no number
+// one that says what the option takes.
+CLI::Option* AddDecimalOption(CLI::App& command, const std::string& name, double& value, double low,
+                              double high, const std::string& unit, const std::string& example,
+                              const std::string& description) {
+    const auto text = [](double number) {
+        std::string shown = std::to_string(number);
+        shown.erase(shown.find_last_not_of('0') + 1);
+        if (shown.back() == '.') shown.pop_back();
+        return shown;
+    };
     return command
         .add_option_function<std::string>(
             name,
-            [&value, name, low, high](const std::string& text) {
-                double seconds = 0;
-                if (!ParseSeconds(text, low, high, seconds))
-                    throw CLI::ValidationError(RangeMessage(name, low, high));
-                value = seconds;
+            [&value, name, low, high, unit, example, text](const std::string& given) {
+                const DecimalText result = ParseDecimal(given, low, high, value);
+                if (result != DecimalText::Valid)
+                    throw CLI::ValidationError(
+                        DecimalMessage(result, name, unit, example, text(low), text(high), given));
             },
             description)
-        ->type_name("SECONDS");
+        ->type_name(unit == "seconds" ? "SECONDS" : "NUMBER");
 }
 
 void AddFieldOptions(CLI::App& command, FieldOptions& options) {
@@ -81,10 +91,7 @@ const char* const FieldSizeNote =
     "Without --width and --height the field takes the code's size; with a size that differs,\n"
     "a warning names both and the cells are read as a paste into that field reads them.";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
+int RunCommandLine(int argc, char** argv) {
     CLI::App app{
         "morv-cli: positions and chains of MORV from the command line.\n"
         "A CODE is a field code as the clipboard carries it, such as [AIAAJSYg] or\n"
@@ -175,8 +182,14 @@ int main(int argc, char** argv) {
     AddFieldOptions(*renderCommand, field);
     CLI::Option* renderCode = renderCommand->add_option("CODE", code, "the field code");
     renderCommand
-        ->add_option("-o,--output", render.Output, "the picture to write: PNG, or BMP when it ends in .bmp")
+        ->add_option("-o,--output", render.Output,
+                     "the picture to write: PNG, BMP when it ends in .bmp, a still GIF when it ends in .gif;\n"
+                     "- for standard output (PNG)")
         ->required();
+    renderCommand->add_flag("--caption", render.Caption, "with --field-only: the chain count and score under the field");
+    renderCommand->add_flag("--force", render.Force,
+                            "write a picture above " + std::to_string(LargestPictureSide) + " pixels a side or " +
+                                std::to_string(LargestPictureBytes >> 20) + " MB too");
     renderCommand->add_option("--sheet", render.Sheet, "sprite sheet (default: the simulator's own)");
     AddNumberOption(*renderCommand, "--scale", render.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
     renderCommand->add_flag("--field-only", render.FieldOnly,
@@ -189,18 +202,36 @@ int main(int argc, char** argv) {
         "animate", "Draw the chain of a position, as AUTO shows it after a paste, as a looping GIF.");
     AddFieldOptions(*animateCommand, field);
     CLI::Option* animateCode = animateCommand->add_option("CODE", code, "the field code");
-    animateCommand->add_option("-o,--output", animate.Output, "the GIF to write")->required();
+    animateCommand->add_option("-o,--output", animate.Output, "the GIF to write; - for standard output")->required();
+    animateCommand->add_flag("--caption", animate.Caption,
+                             "with --field-only: the chain count and score under the field");
+    animateCommand->add_flag("--force", animate.Force,
+                             "write a GIF above " + std::to_string(LargestPictureSide) + " pixels a side or " +
+                                 std::to_string(LargestPictureBytes >> 20) + " MB too");
+    AddDecimalOption(*animateCommand, "--lead", animate.LeadSeconds, 0, 60, "seconds", "0.5",
+                     "seconds the start is shown before anything moves, 0 to 60 (default 0.5)");
+    AddDecimalOption(*animateCommand, "--speed", animate.Speed, 0.25, 8, "times", "2",
+                     "the game's pace, 0.25 to 8 times (default 1)");
+    animateCommand->add_option("--pairs", animate.Pairs,
+                               "pairs to play in, as search takes them, such as \"4 5, 6 6\" (with --moves)");
+    animateCommand->add_option("--moves", animate.Moves,
+                               "where each pair goes: its column and rotation, such as \"2 0, 3 1\";\n"
+                               "- reads them from search --format jsonl on standard input");
     animateCommand->add_option("--sheet", animate.Sheet, "sprite sheet (default: the simulator's own)");
     AddNumberOption(*animateCommand, "--scale", animate.Scale, 1, 16, "zoom, 1 to 16 (default 1)");
     animateCommand->add_flag("--field-only", animate.FieldOnly,
                              "only the field with its walls and floor, hidden rows included");
-    AddSecondsOption(*animateCommand, "--hold", animate.HoldSeconds, 0, 60,
+    AddDecimalOption(*animateCommand, "--hold", animate.HoldSeconds, 0, 60, "seconds", "1.5",
                      "seconds the settled position is shown, 0 to 60 (default 1)");
     animateCommand->footer(
         "Example:\n  morv-cli animate '[ASAAKAAKAAIAAIAAg]' --scale 2 -o chain.gif\n"
+        "  morv-cli search CODE --pairs '6 6, 4 5' --format jsonl | morv-cli animate --moves - CODE -o play.gif\n"
         "Every frame at 60 frames a second from the pasted position until the chain has\n"
         "settled, then the settled position for --hold seconds, looping for ever. A position\n"
-        "where nothing falls or erases gives a GIF of one frame.");
+        "where nothing falls or erases gives a GIF of one frame. With --pairs and --moves the\n"
+        "pairs are played in after the Start key, each steered to its place and dropped, until\n"
+        "the last one's chain has settled. Without CODE the code is read from standard input,\n"
+        "or a line of search --format jsonl whose input field is the code.");
 
     SearchOptions search;
     PairOptions searchSeed;
@@ -269,7 +300,9 @@ int main(int argc, char** argv) {
                    searchCommand->parsed()) {
             const size_t codes = codeWords.size() + showCode->count() + renderCode->count() +
                                  animateCode->count() + searchCode->count();
-            if (codes != 1) throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
+            // animate reads its code from standard input when it is given none.
+            if (codes > 1 || (codes == 0 && !animateCommand->parsed()))
+                throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
             if (!codeWords.empty()) (searchCommand->parsed() ? search.Code : code) = codeWords.front();
         } else if (!codeWords.empty()) {
             throw CLI::ExtrasError(codeWords);
@@ -335,12 +368,24 @@ int main(int argc, char** argv) {
         if (!sized) return 1;
         return RunRender(*sized, code, render, std::cerr);
     }
-    if (animateCommand->parsed()) {
-        const std::optional<FieldOptions> sized = FieldOfCodeArgument(field, code, std::cerr);
-        if (!sized) return 1;
-        return RunAnimate(*sized, code, animate, std::cerr);
-    }
+    if (animateCommand->parsed()) return RunAnimate(field, code, animate, std::cin, std::cerr);
 
     if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
     return 2;
+}
+
+}  // namespace
+
+// Memory or threads that the system refuses end the run with a message and status 1, never
+// with an abort.
+int main(int argc, char** argv) {
+    try {
+        std::ios::sync_with_stdio(false);  // it allocates the standard streams' buffers
+        return RunCommandLine(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "morv-cli: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "morv-cli: " << e.what() << '\n';
+    }
+    return 1;
 }

@@ -13,20 +13,30 @@ OutputBuffer::OutputBuffer(std::ostream& out) : Out(out) {
     Pending.reserve(FullSize + 4096);
 }
 
-bool OutputBuffer::Write() {
-    if (Failure) {
-        Pending.clear();
-        return false;
-    }
-    if (Pending.empty()) return true;
+bool OutputBuffer::WriteRaw(std::string_view text) {
+    if (Failure) return false;
+    if (text.empty()) return true;
     errno = 0;
-    Out.write(Pending.data(), static_cast<std::streamsize>(Pending.size()));
-    Pending.clear();
+    Out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!Out) {
         Failure = true;
         ErrorNumber = errno;
     }
     return !Failure;
+}
+
+bool OutputBuffer::Write() {
+    const bool written = WriteRaw(Pending);
+    Pending.clear();
+    return written;
+}
+
+void OutputBuffer::Append(std::string_view text) {
+    if (text.size() < FullSize) {
+        Pending += text;
+        return;
+    }
+    if (Write()) WriteRaw(text);
 }
 
 bool OutputBuffer::WriteIfFull() {

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 class OutputBuffer {
   public:
@@ -14,6 +15,8 @@ class OutputBuffer {
 
     // The text not yet written; append to it.
     std::string& Text() { return Pending; }
+    // Appends text; a large text is written straight from where it is, without a copy.
+    void Append(std::string_view text);
     // Writes the pending text once it is large. False once any write has failed.
     bool WriteIfFull();
     // Writes the pending text and flushes the stream. False once any write has failed.
@@ -24,6 +27,7 @@ class OutputBuffer {
 
   private:
     bool Write();
+    bool WriteRaw(std::string_view text);
 
     std::ostream& Out;
     std::string Pending;

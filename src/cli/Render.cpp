@@ -1,45 +1,81 @@
 // morv-cli render: the picture that the window shows in edit mode right after a paste,
-// composed by the game itself on a headless screen.
-#include <algorithm>
+// composed by the game itself on a headless screen at its own size, and enlarged row by row
+// as it is written, so that no picture of the enlarged size is ever held.
 #include <memory>
 #include <ostream>
 
 #include "cli/AnimateGame.h"
-#include "cli/CliCommands.h"
+#include "cli/PictureCommands.h"
+#include "picture/GifEncoder.h"
 #include "picture/PictureFile.h"
+#include "picture/ProgressBar.h"
 
-namespace {
-
-// The area of the picture, at its own size.
-Surface Cut(const Surface& picture, const PixelRect& area) {
-    Surface out(area.Width, area.Height);
-    for (int32_t y = 0; y < area.Height; ++y) {
-        const uint32_t* source =
-            &picture.Pixels[static_cast<size_t>(area.Y + y) * static_cast<size_t>(picture.Width) +
-                            static_cast<size_t>(area.X)];
-        std::copy(source, source + area.Width, &out.At(0, y));
-    }
-    return out;
+bool PictureSizeAllowed(int64_t width, int64_t height, bool force, std::ostream& err) {
+    if (force || (width <= LargestPictureSide && height <= LargestPictureSide)) return true;
+    err << "morv-cli: the picture would be " << width << " x " << height << " pixels, more than "
+        << LargestPictureSide << " a side; --force writes it anyway\n";
+    return false;
 }
 
-}  // namespace
-
-int RunRender(const FieldOptions& options, const std::string& text, const RenderOptions& render,
-              std::ostream& err) {
-    const std::unique_ptr<AnimateGame> game = PictureGame(options, text, render.Sheet, err);
-    if (!game) return 1;
-    game->Paste();
-    const PixelRect whole{0, 0, game->Picture().Width, game->Picture().Height};
-    const Surface picture = Cut(game->Picture(), render.FieldOnly ? game->FieldArea() : whole);
-    PictureOutput output;
+int WritePictureFile(const std::string& path, bool force, const PictureEncoder& encode, std::ostream& err) {
+    PictureOutput output(force ? 0 : LargestPictureBytes);
     std::string error;
-    const bool bmp = PictureFormatOf(render.Output, PictureFormat::Png) == PictureFormat::Bmp;
-    if (!output.Open(render.Output, error) ||
-        !FinishPicture(output,
-                       bmp ? EncodeBmp(picture, render.Scale, output) : EncodePng(picture, render.Scale, output),
-                       error)) {
-        err << "morv-cli: cannot write " << render.Output << ": " << error << '\n';
+    const std::string shown = path == "-" ? "standard output" : path;
+    if (!output.Open(path, error)) {
+        err << "morv-cli: cannot write " << shown << ": " << error << '\n';
+        return 1;
+    }
+    ProgressBar bar(err, StandardErrorIsTerminal());
+    const std::string what = "writing " + shown;
+    const bool encoded = encode(
+        output, [&](uint64_t done, uint64_t total) { bar.Show(what, done, total); }, error);
+    bar.End();
+    if (output.OverLimit()) {
+        output.Discard();
+        err << "morv-cli: cannot write " << shown << ": it would be larger than " << (LargestPictureBytes >> 20)
+            << " MB; --force writes it anyway\n";
+        return 1;
+    }
+    if (!FinishPicture(output, encoded, error)) {
+        err << "morv-cli: cannot write " << shown << ": " << error << '\n';
         return 1;
     }
     return 0;
+}
+
+int RunRender(const FieldOptions& options, const std::string& text, const RenderOptions& render,
+              std::ostream& err) {
+    const PictureFormat format = PictureFormatOf(render.Output, PictureFormat::Png);
+    if (format == PictureFormat::Unknown) {
+        err << "morv-cli: render writes PNG (.png), BMP (.bmp) or a still GIF (.gif), which "
+            << render.Output << " does not name\n";
+        return 1;
+    }
+    RemovePartialPicturesOnSignals();
+    const std::unique_ptr<AnimateGame> game = PictureGame(options, text, render.Sheet, err);
+    if (!game) return 1;
+    game->Paste();
+    ChainPictures how;
+    how.FieldOnly = render.FieldOnly;
+    how.Caption = render.Caption;
+    const Surface picture = KeptPicture(*game, how);
+    const int32_t scale = render.Scale;
+    if (!PictureSizeAllowed(int64_t{picture.Width} * scale, int64_t{picture.Height} * scale, render.Force, err))
+        return 1;
+    return WritePictureFile(
+        render.Output, render.Force,
+        [&](ByteSink& out, const EncodeProgress& progress, std::string& error) {
+            if (format == PictureFormat::Gif) {
+                FrameRecorder still({0, 0, picture.Width, picture.Height});
+                still.Add(picture, 0);
+                still.Finish(1, 0);
+                return EncodeGif(still, scale, out, error, progress);
+            }
+            if (format == PictureFormat::Bmp ? EncodeBmp(picture, scale, out, progress)
+                                             : EncodePng(picture, scale, out, progress))
+                return true;
+            error = "the picture could not be encoded";
+            return false;
+        },
+        err);
 }

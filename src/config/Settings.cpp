@@ -77,6 +77,24 @@ void KeepInRange(int32_t& value, int32_t low, int32_t high, int32_t fallback) {
     if (value < low || value > high) value = fallback;
 }
 
+// A seed as the user writes it: decimal digits, 0 to 4294967295, blanks around allowed.
+// Anything else is no seed, and the clock seeds the game as before.
+std::optional<uint32_t> SeedOfText(std::optional<std::string_view> text) {
+    if (!text) return std::nullopt;
+    std::string_view digits = *text;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    while (!digits.empty() && (digits.back() == ' ' || digits.back() == '\t' || digits.back() == '\r'))
+        digits.remove_suffix(1);
+    if (digits.empty() || digits.size() > 10) return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (value > UINT32_MAX) return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
 // Every configurable field back to its default; the key name table stays as built.
 void ResetToDefaults(Settings& settings) {
     KeyNameTable names = settings.KeyNames;
@@ -160,6 +178,8 @@ void ReadSettings(Settings& settings, const SettingsFile& file) {
         if (code == 255) code = settings.KeyNames.Find(binding.DefaultName);
         settings.*binding.Member = code;
     }
+
+    settings.Seed = SeedOfText(file.FindValues({{"Game", "Seed"}})[0]);
 
     KeepInRange(settings.Scale, 1, 16, defaults.Scale);
     KeepInRange(settings.CellWidth, 1, 128, defaults.CellWidth);

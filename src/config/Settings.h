@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/KeyNameTable.h"
@@ -42,6 +43,9 @@ struct Settings {
     int32_t Redo = 0x46;
     int32_t Copy = 0x70;
     int32_t Paste = 0x71;
+    // [Game] Seed, read only when the user wrote it: the seed of every pair source instead of
+    // the clock. Not among the keys written back.
+    std::optional<uint32_t> Seed;
     // Computed at load: the back buffer's size in pixels, before zoom.
     int32_t ScreenWidth = 320;
     int32_t ScreenHeight = 240;

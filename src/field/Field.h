@@ -76,6 +76,9 @@ class Field {
     int32_t TopMode = TopHidden;
     int32_t ColourCount = 4;
     uint32_t Seed = 0;  // wraps
+    // A seed the user fixed: every new pair source (a reset, a paste, their undo and redo)
+    // is built from Seed itself instead of the next or the previous one.
+    bool SeedPinned = false;
     int32_t Chain = 0;
     int32_t Score = 0;  // never above INT32_MAX (AddScore)
 };

@@ -51,6 +51,23 @@ std::unique_ptr<Pair> PairSource::MakePair(int32_t index) const {
     return pair;
 }
 
+void PairSource::SetDraw(int32_t index, uint8_t slot) {
+    Draws[static_cast<size_t>(index)] = slot;
+    Edited = true;
+    // The pair under control has left the queue; only the queued pairs show the draws.
+    for (int32_t s = 0; s < QueueLength; ++s) {
+        Pair* pair = Queue[static_cast<size_t>(s)].get();
+        if (pair == nullptr || PairIndexOfSlot(s) != index / 2) continue;
+        (index % 2 == 0 ? pair->Pivot : pair->Other) = ColourMap[slot];
+    }
+}
+
+void PairSource::RestoreDraws(const DrawTable& draws) {
+    Draws = draws;
+    Edited = true;
+    for (int32_t s = 0; s < QueueLength; ++s) Queue[static_cast<size_t>(s)] = MakePair(s);
+}
+
 void PairSource::AdvanceQueue() {
     // Slot 0 is normally empty here (its pair went under control, or the caller disposed
     // of it); should it still hold one, moving slot 1 over it frees it.

@@ -35,6 +35,18 @@ class PairSource {
     // n = 16 on.
     bool AnimateQueue(int32_t n, bool nextShown, int32_t hiddenYOffset);
 
+    using DrawTable = std::array<uint8_t, 2 * PairCount>;
+    // Sets entry index of Draws (pair index / 2, the pivot when even) to a colour slot, and
+    // the queued pair that shows it. Marks the source Edited.
+    void SetDraw(int32_t index, uint8_t slot);
+    // Takes the Draws of an edited source of the same seed and colours, as it was built:
+    // NextIndex must still be QueueLength, and the queue is dealt again from them.
+    void RestoreDraws(const DrawTable& draws);
+    // The pair number that queue slot `slot` holds.
+    int32_t PairIndexOfSlot(int32_t slot) const {
+        return (NextIndex + PairCount - QueueLength + slot) % PairCount;
+    }
+
     // The head of the queue comes under control in column x as a new Active.
     void TakePair(int32_t x);
     // Removes Active and gives back its Pair (offsets 0), or null when there is none.
@@ -44,7 +56,8 @@ class PairSource {
     std::array<int32_t, 5> ColourMap{};  // kind of colour slot i; entries >= ColourCount unset
     std::unique_ptr<ActivePair> Active;
     std::array<std::unique_ptr<Pair>, QueueLength> Queue;  // slot 0 is the next pair
-    std::array<uint8_t, 2 * PairCount> Draws{};            // colour slots: pair n = (Draws[2n], Draws[2n+1])
+    DrawTable Draws{};                                     // colour slots: pair n = (Draws[2n], Draws[2n+1])
+    bool Edited = false;  // Draws differ from what the seed gave (they may still, after an undo)
     int32_t NextIndex = 0;  // pair that the next AdvanceQueue brings into slot 7
     uint32_t RngLow = 0;    // generator state, used only while building
     uint32_t RngCarry = 0;

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 FrameRecorder::FrameRecorder(PixelRect cut)
     : Cut(cut), Shown(cut.Width, cut.Height), Before(cut.Width, cut.Height) {}
 
-int64_t FrameRecorder::HundredthsAt(int32_t frame) {
+int64_t FrameRecorder::HundredthsAt(int32_t frame, double speed) {
     // frame / 60 seconds, to the nearest hundredth: (100 frame + 30) / 60.
-    return (static_cast<int64_t>(frame) * 100 + 30) / 60;
+    if (speed == 1.0) return (static_cast<int64_t>(frame) * 100 + 30) / 60;
+    return std::llround(static_cast<double>(frame) * 100.0 / (60.0 * speed));
 }
 
 namespace {
@@ -110,14 +112,71 @@ void FrameRecorder::Add(const Surface& composed, int32_t frame) {
     }
 
     for (int32_t y = LastTop; y <= LastBottom; ++y) std::memcpy(&Before.At(0, y), &Shown.At(0, y), rowBytes);
-    Record(composed, frame, top, bottom);
+    const bool split = Record(composed, frame, top, bottom);
     copyRows(Shown, top, bottom);
     LastTop = top;
     LastBottom = bottom;
-    CanRestore = true;
+    // Two rectangles cannot be undone by one.
+    CanRestore = !split;
 }
 
-void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom) {
+namespace {
+
+// Changes in two parts of a picture far apart (a group and the score) are stored as two
+// rectangles where those hold at most this share of the one rectangle around both.
+constexpr int64_t SplitShareNumerator = 1;
+constexpr int64_t SplitShareDenominator = 2;
+
+}  // namespace
+
+bool FrameRecorder::SplitChange(const Surface& composed, int32_t gameFrame, const PixelRect& area) {
+    // Which columns changed, and in which rows each side of the widest unchanged gap did.
+    std::vector<uint8_t> changed(static_cast<size_t>(area.Width), 0);
+    for (int32_t y = area.Y; y < area.Y + area.Height; ++y) {
+        const uint32_t* now = CutRow(composed, Cut, y);
+        const uint32_t* before = &Shown.At(0, y);
+        for (int32_t x = 0; x < area.Width; ++x)
+            changed[static_cast<size_t>(x)] |= now[area.X + x] != before[area.X + x] ? 1 : 0;
+    }
+    int32_t gapStart = 0, gapWidth = 0;
+    for (int32_t x = 0; x < area.Width;) {
+        if (changed[static_cast<size_t>(x)]) {
+            ++x;
+            continue;
+        }
+        int32_t end = x;
+        while (end < area.Width && !changed[static_cast<size_t>(end)]) ++end;
+        if (end - x > gapWidth) {
+            gapStart = x;
+            gapWidth = end - x;
+        }
+        x = end;
+    }
+    if (gapWidth == 0) return false;
+    // The rows of each side.
+    PixelRect sides[2] = {{area.X, area.Y + area.Height, gapStart, 0},
+                          {area.X + gapStart + gapWidth, area.Y + area.Height, area.Width - gapStart - gapWidth, 0}};
+    for (PixelRect& side : sides) {
+        int32_t top = area.Y + area.Height, bottom = area.Y - 1;
+        for (int32_t y = area.Y; y < area.Y + area.Height; ++y) {
+            const uint32_t* now = CutRow(composed, Cut, y) + side.X;
+            const uint32_t* before = &Shown.At(side.X, y);
+            if (std::memcmp(now, before, static_cast<size_t>(side.Width) * 4) != 0) {
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+        side.Y = top;
+        side.Height = bottom - top + 1;
+    }
+    const int64_t whole = int64_t{area.Width} * area.Height;
+    const int64_t parts = int64_t{sides[0].Width} * sides[0].Height + int64_t{sides[1].Width} * sides[1].Height;
+    if (parts * SplitShareDenominator > whole * SplitShareNumerator) return false;
+    for (const PixelRect& side : sides) Store(composed, gameFrame, side, false);
+    return true;
+}
+
+bool FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom) {
     const bool first = Recorded.empty();
     int32_t left = 0, right = Cut.Width - 1;
     if (!first) {
@@ -142,8 +201,18 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
                 right = LastDifference(now, before, Cut.Width - 1);
         }
     }
+    const PixelRect area{left, top, right - left + 1, bottom - top + 1};
+    // Small changes are not worth the look.
+    if (!first && int64_t{area.Width} * area.Height >= 4096 && SplitChange(composed, gameFrame, area)) return true;
+    Store(composed, gameFrame, area, first);
+    return false;
+}
+
+void FrameRecorder::Store(const Surface& composed, int32_t gameFrame, const PixelRect& area, bool first) {
+    const int32_t left = area.X, right = area.X + area.Width - 1;
+    const int32_t top = area.Y, bottom = area.Y + area.Height - 1;
     RecordedFrame frame;
-    frame.Area = {left, top, right - left + 1, bottom - top + 1};
+    frame.Area = area;
     frame.FirstFrame = gameFrame;
     // Reserved, not resized: every pixel is written once below, and filling them first
     // with zeros costs a pass over them.
@@ -177,15 +246,18 @@ void FrameRecorder::Record(const Surface& composed, int32_t gameFrame, int32_t t
     Recorded.push_back(std::move(frame));
 }
 
-void FrameRecorder::Finish(int32_t endFrame, int32_t holdHundredths) {
+void FrameRecorder::Finish(int32_t endFrame, const Timing& timing) {
+    // Everything after the first picture comes the lead later.
+    const auto due = [&](int32_t frame, size_t i) {
+        return HundredthsAt(frame, timing.Speed) + (i == 0 ? 0 : timing.LeadHundredths);
+    };
     for (size_t i = 0; i < Recorded.size(); ++i) {
-        const int64_t due = HundredthsAt(Recorded[i].FirstFrame);
-        Recorded[i].StartHundredths =
-            i == 0 ? due : std::max(due, Recorded[i - 1].StartHundredths + ShortestDelay);
+        const int64_t at = due(Recorded[i].FirstFrame, i);
+        Recorded[i].StartHundredths = i == 0 ? at : std::max(at, Recorded[i - 1].StartHundredths + ShortestDelay);
     }
     for (size_t i = 0; i < Recorded.size(); ++i) {
         const int64_t end = i + 1 < Recorded.size() ? Recorded[i + 1].StartHundredths
-                                                    : std::max(HundredthsAt(endFrame) + holdHundredths,
+                                                    : std::max(due(endFrame, 1) + timing.HoldHundredths,
                                                                Recorded[i].StartHundredths + ShortestDelay);
         Recorded[i].DelayHundredths = static_cast<int32_t>(end - Recorded[i].StartHundredths);
     }

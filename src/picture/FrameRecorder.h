@@ -51,12 +51,20 @@ class FrameRecorder {
     // The picture composed in game frame `frame`; frames come in increasing order, the
     // first being shown from time 0.
     void Add(const Surface& composed, int32_t frame);
-    // Ends the animation: the last picture stays until game frame endFrame, then for
-    // holdHundredths more (at least ShortestDelay in all, however late it started).
-    void Finish(int32_t endFrame, int32_t holdHundredths);
+    // How the game's time becomes the animation's.
+    struct Timing {
+        int32_t HoldHundredths = 0;  // the last picture stays this much longer
+        int32_t LeadHundredths = 0;  // the first picture stays this much longer
+        double Speed = 1.0;          // game frames go by this many times faster (above 0)
+    };
 
-    // The time of game frame `frame`, rounded to hundredths of a second.
-    static int64_t HundredthsAt(int32_t frame);
+    // Ends the animation: the last picture stays until game frame endFrame, then for
+    // the hold (at least ShortestDelay in all, however late it started).
+    void Finish(int32_t endFrame, int32_t holdHundredths) { Finish(endFrame, Timing{holdHundredths}); }
+    void Finish(int32_t endFrame, const Timing& timing);
+
+    // The time of game frame `frame`, rounded to hundredths of a second, at a speed.
+    static int64_t HundredthsAt(int32_t frame, double speed = 1.0);
 
     int32_t Width() const { return Cut.Width; }
     int32_t Height() const { return Cut.Height; }
@@ -66,8 +74,13 @@ class FrameRecorder {
 
   private:
     // Records rows top to bottom of the composed picture, which differ from Shown there, as
-    // the picture of gameFrame.
-    void Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom);
+    // the picture of gameFrame: one rectangle, or two when that is much smaller (true).
+    bool Record(const Surface& composed, int32_t gameFrame, int32_t top, int32_t bottom);
+    // Records the changes inside area as two rectangles either side of its widest unchanged
+    // columns when they are much smaller than area; false, recording nothing, otherwise.
+    bool SplitChange(const Surface& composed, int32_t gameFrame, const PixelRect& area);
+    // Stores the area of the composed picture as a frame (all of it for the first).
+    void Store(const Surface& composed, int32_t gameFrame, const PixelRect& area, bool first);
 
     PixelRect Cut;
     Surface Shown;   // the animation's picture after the recorded frames

@@ -107,9 +107,10 @@ bool RunPng(PngJob& job, png_structp png, png_infop info) {
     png_set_compression_mem_level(png, 9);
     const bool indexed = !job.Colours.Colours.empty();
     if (indexed) {
-        // Indices of pixel art compress best unfiltered: a filter turns runs of one index
-        // into runs of differences that are no shorter.
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        // Indices of pixel art at its own size compress best unfiltered: a filter turns runs
+        // of one index into runs of differences that are no shorter. Enlarged, each row
+        // mostly repeats the one above, which the Up filter turns into zeros.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, job.Scale == 1 ? PNG_FILTER_NONE : PNG_ALL_FILTERS);
         png_set_IHDR(png, info, width, height, job.BitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
         png_set_PLTE(png, info, job.Palette.data(), static_cast<int>(job.Palette.size()));

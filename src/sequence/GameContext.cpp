@@ -3,6 +3,7 @@
 #include "config/Settings.h"
 #include "field/Field.h"
 #include "field/FieldDraw.h"
+#include "sequence/GameAdditions.h"
 #include "sequence/Steps.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
@@ -60,12 +61,16 @@ void Game1P::Update() {
     context.Panel->Update(input, screen.CellWidth, screen.CellHeight);
     context.Cursor->Update(input, screen.CellWidth, screen.CellHeight);
 
-    // The one point where steps change. The old step may use its own state up to its
-    // return, so it is destroyed only now, before the new one becomes current.
-    std::unique_ptr<Game::Sequence::Step> next = context.CurrentStep->Update(context);
-    if (next) {
-        context.CurrentStep.reset();
-        context.CurrentStep = std::move(next);
+    GameAdditions* additions = context.Services.Additions;
+    if (additions == nullptr) {
+        UpdateStep(context);
+    } else if (!additions->BeforeStep(context)) {
+        // A faster AUTO runs the steps several times in one frame, never Waiting twice.
+        const int32_t updates = additions->StepUpdates(context);
+        for (int32_t i = 0; i < updates; ++i) {
+            UpdateStep(context);
+            if (dynamic_cast<const Game::Sequence::Waiting*>(context.CurrentStep.get()) != nullptr) break;
+        }
     }
 
     // What is drawn shows the state after the step's update. On frames that are not drawn
@@ -73,6 +78,19 @@ void Game1P::Update() {
     DrawField(screen, *context.GameField);
     context.Panel->Draw(screen, *context.GameField->Source);
     context.Cursor->Draw(screen);
+    if (additions != nullptr) additions->Draw(context);
+}
+
+void Game1P::UpdateStep(GameContext& context) {
+    // The one point where steps change. The old step may use its own state up to its
+    // return, so it is destroyed only now, before the new one becomes current.
+    std::unique_ptr<Game::Sequence::Step> next = context.CurrentStep->Update(context);
+    if (next) {
+        if (context.Services.Additions != nullptr)
+            context.Services.Additions->StepChanged(context, *context.CurrentStep, *next);
+        context.CurrentStep.reset();
+        context.CurrentStep = std::move(next);
+    }
 }
 
 }  // namespace Sequence

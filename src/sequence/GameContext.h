@@ -13,6 +13,7 @@ class Field;
 class ControlPanel;
 class EditCursor;
 class History;
+class GameAdditions;
 namespace Platform {
 class Clipboard;
 }
@@ -24,6 +25,8 @@ struct GameServices {
     const InputState& Input;
     Screen& Display;
     Platform::Clipboard& Clipboard;
+    // The study additions, or null for the game alone.
+    GameAdditions* Additions = nullptr;
 };
 
 class GameContext {
@@ -67,6 +70,9 @@ class Game1P final : public Child {
     GameContext& Context() { return *TheContext; }
 
   private:
+    // One update of the current step, and the change of step it asks for.
+    static void UpdateStep(GameContext& context);
+
     std::unique_ptr<GameContext> TheContext;
 };
 

@@ -4,6 +4,7 @@
 
 #include "config/Settings.h"
 #include "platform/Platform.h"
+#include "study/StudyKeys.h"
 
 void InputState::Sample(bool inFront, const Settings& settings, const Platform::KeySource& keys) {
     // The virtual-key code each slot samples, indexed by InputButton; code 0 is no key.
@@ -50,6 +51,13 @@ void InputState::Sample(bool inFront, const Settings& settings, const Platform::
         } else if (HeldFrames[slot] < std::numeric_limits<int32_t>::max()) {
             ++HeldFrames[slot];
         }
+    }
+
+    const std::array<int, StudyKey::Count> studyCodes = StudyKey::Codes(settings);
+    for (size_t key = 0; key < StudyHeld.size(); ++key) {
+        const bool down = inFront && studyCodes[key] != 0 && keys.IsDown(studyCodes[key]);
+        StudyPressed[key] = down && !StudyHeld[key];
+        StudyHeld[key] = down;
     }
 
     // Read also in the background; kept in window pixels, unclipped, as the readers expect.

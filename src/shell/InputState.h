@@ -44,6 +44,10 @@ struct InputState {
     std::array<bool, InputButton::Count> Held{};
     std::array<int32_t, InputButton::Count> HeldFrames{};
     std::array<bool, InputButton::Count> Pressed{};
+    // The study additions' keys (study/StudyKeys.h), apart from the 17 slots so that the game
+    // reads exactly what it always read.
+    std::array<bool, 7> StudyHeld{};
+    std::array<bool, 7> StudyPressed{};
     int32_t MouseX = 0;  // window client pixels (buffer pixels x Scale)
     int32_t MouseY = 0;
 };

@@ -5,6 +5,8 @@
 #include "picture/BitmapFile.h"
 #include "shell/InputState.h"
 #include "shell/Screen.h"
+#include "field/Field.h"
+#include "study/StudyRoom.h"
 
 ShellCore::ShellCore(const ShellServices& services) : Services(services) {}
 
@@ -48,8 +50,11 @@ bool ShellCore::CreateScreen(const std::string& folder) {
 void ShellCore::CreateGame(Platform::Clipboard& clipboard) {
     const Settings& config = *Config;
     Input = std::make_unique<InputState>(config.Scale);
-    CreateGameSequence(Game, GameServices{config, *Input, *Display, clipboard},
-                       Services.Clock.Milliseconds());
+    Study = std::make_unique<StudyRoom>(StudyRoom::LocalTimestamp);
+    // A seed written into the settings file deals the same pairs at every launch and reset.
+    CreateGameSequence(Game, GameServices{config, *Input, *Display, clipboard, Study.get()},
+                       config.Seed ? *config.Seed : Services.Clock.Milliseconds());
+    if (config.Seed) static_cast<Sequence::Game1P&>(*Game).Context().GameField->SeedPinned = true;
 }
 
 void ShellCore::Release() {
@@ -59,11 +64,13 @@ void ShellCore::Release() {
     SheetMask.reset();
     Background.reset();
     DestroyGameSequence(Game);
+    Study.reset();
     Display.reset();
     Input.reset();
 }
 
 void ShellCore::Discard() {
     DestroyGameSequence(Game);
+    Study.reset();
     Display.reset();
 }

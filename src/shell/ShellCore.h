@@ -67,4 +67,7 @@ class ShellCore {
     std::unique_ptr<Screen> Display;
     std::unique_ptr<InputState> Input;
     GameSequenceHandle Game;
+    // The study additions the game reaches through its one seam; made before the game and
+    // freed after it.
+    std::unique_ptr<GameAdditions> Study;
 };

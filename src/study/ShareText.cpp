@@ -121,8 +121,15 @@ std::string FormatPairs(const std::vector<PairKinds>& pairs, char separator) {
 }
 
 std::string Format(std::string_view code, const std::vector<PairKinds>& pairs) {
-    std::string text = "[" + std::string(code) + "]";
-    if (!pairs.empty()) text += " next=" + FormatPairs(pairs, ' ');
+    std::string text;
+    text.reserve(code.size() + 8 + 3 * pairs.size());
+    text += '[';
+    text += code;
+    text += ']';
+    if (!pairs.empty()) {
+        text += " next=";
+        text += FormatPairs(pairs, ' ');
+    }
     return text;
 }
 

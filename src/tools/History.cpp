@@ -102,7 +102,7 @@ History::~History() {
 
 void History::OpenNode() {
     // An opened step that changed no cell is used again; the root never is.
-    if (Current->Previous != nullptr && Current->Changes.empty()) return;
+    if (Current->Previous != nullptr && Current->Changes.empty() && Current->DrawEdits.empty()) return;
 
     auto node = std::make_unique<HistoryNode>();
     node->Previous = Current;
@@ -149,6 +149,9 @@ void History::LogChange(HistoryNode& node, const CellChange& change) {
 }
 
 void History::Undo(HistoryNode& node, Field& field) {
+    // Edits of the coming pairs, last first.
+    for (auto edit = node.DrawEdits.rbegin(); edit != node.DrawEdits.rend(); ++edit)
+        field.Source->SetDraw(edit->Index, edit->Before);
     for (const CellChange& change : node.Changes) {
         SetKind(field.CellAt(change.Column, change.Row), RestoredKind(change.OldKind));
     }
@@ -158,8 +161,9 @@ void History::Undo(HistoryNode& node, Field& field) {
 
     if (node.SourceReplaced) {
         const ColourOrder* order = node.Colours ? &node.Colours->Before : nullptr;
-        field.Seed -= 1;
+        if (!field.SeedPinned) field.Seed -= 1;
         field.Source = std::make_unique<PairSource>(field.ColourCount, field.Seed, order);
+        if (node.DrawsBefore) field.Source->RestoreDraws(*node.DrawsBefore);
         // Replay the pairs that had been drawn from the replaced source.
         for (int32_t i = 0; i < -node.PairsDrawn; ++i) {
             field.Source->Queue[0].reset();
@@ -182,19 +186,22 @@ void History::Redo(HistoryNode& node, Field& field) {
 
     if (node.SourceReplaced) {
         const ColourOrder* order = node.Colours ? &node.Colours->After : nullptr;
-        field.Seed += 1;
+        if (!field.SeedPinned) field.Seed += 1;
         // Fresh, as right after the reset: nothing had been drawn from it yet.
         field.Source = std::make_unique<PairSource>(field.ColourCount, field.Seed, order);
     } else if (node.PairsDrawn == 1) {
         field.Source->Queue[0].reset();
         field.Source->AdvanceQueue();
     }
+    for (const DrawEdit& edit : node.DrawEdits) field.Source->SetDraw(edit.Index, edit.After);
 }
 
 void History::FreeChain(HistoryNode& node) {
     std::vector<CellChange>().swap(node.Changes);
     DropIndex(node);
     node.Colours.reset();
+    std::vector<DrawEdit>().swap(node.DrawEdits);
+    node.DrawsBefore.reset();
     // ~HistoryNode unlinks iteratively, so this frees any length of chain.
     node.Next.reset();
 }
@@ -259,7 +266,9 @@ void ResetField(Field& field, History& history, const ColourOrder* order) {
 
     auto colours = std::make_unique<ColourChange>();
     colours->Before = OrderOf(*field.Source);
-    field.Seed += 1;
+    // A source whose coming pairs were edited cannot be built again from its seed alone.
+    if (field.Source->Edited) node.DrawsBefore = std::make_unique<PairSource::DrawTable>(field.Source->Draws);
+    if (!field.SeedPinned) field.Seed += 1;
     // Built before the old one goes, so that an allocation failure leaves the field whole.
     field.Source = std::make_unique<PairSource>(field.ColourCount, field.Seed, order);
     colours->After = OrderOf(*field.Source);

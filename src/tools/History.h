@@ -3,12 +3,14 @@
 // source moved.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "field/Cell.h"
 #include "field/Pair.h"
+#include "field/PairSource.h"
 
 class Field;
 
@@ -24,6 +26,14 @@ struct ColourChange {
     ColourOrder After{};
 };
 
+// One edit of a coming pair: entry Index of the pair source's Draws (a colour slot) went
+// from Before to After.
+struct DrawEdit {
+    int16_t Index = 0;
+    uint8_t Before = 0;
+    uint8_t After = 0;
+};
+
 struct HistoryNode {
     HistoryNode() = default;
     ~HistoryNode();  // frees the redo branch without recursion
@@ -37,6 +47,9 @@ struct HistoryNode {
     uint8_t IndexBits = 0;            // ChangeIndex has 2^IndexBits slots; 0 while it has none
     std::vector<CellChange> Changes;  // at most one entry per cell, in order of first write
     std::unique_ptr<ColourChange> Colours;
+    std::vector<DrawEdit> DrawEdits;  // edits of the coming pairs, in order
+    // SourceReplaced only: the replaced source's Draws, when its pairs had been edited.
+    std::unique_ptr<PairSource::DrawTable> DrawsBefore;
     std::unique_ptr<HistoryNode> Next;
     HistoryNode* Previous = nullptr;
 

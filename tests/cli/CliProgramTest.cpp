@@ -1,11 +1,15 @@
 // morv-cli as a user runs it: command lines in, text and exit status out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "support/ShellCommand.h"
 
@@ -300,9 +305,13 @@ TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
         {"search Ag --pairs '4 4' --jobs 1025", "--jobs must be between 1 and 1024\n"},
         {"search Ag --pairs '4 4' --jobs x", "--jobs must be between 1 and 1024\n"},
         {"animate Ag -o x.gif --hold 60.5", "--hold must be between 0 and 60\n"},
-        {"animate Ag -o x.gif --hold 1e1", "--hold must be between 0 and 60\n"},
-        {"animate Ag -o x.gif --hold 0..5", "--hold must be between 0 and 60\n"},
-        {"animate Ag -o x.gif --hold .", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold -1", "--hold must be between 0 and 60\n"},
+        {"animate Ag -o x.gif --hold 1e1", "--hold takes a number of seconds such as 1.5, not '1e1'\n"},
+        {"animate Ag -o x.gif --hold 0..5", "--hold takes a number of seconds such as 1.5, not '0..5'\n"},
+        {"animate Ag -o x.gif --hold .", "--hold takes a number of seconds such as 1.5, not '.'\n"},
+        {"animate Ag -o x.gif --hold abc", "--hold takes a number of seconds such as 1.5, not 'abc'\n"},
+        {"animate Ag -o x.gif --speed 0.2", "--speed must be between 0.25 and 8\n"},
+        {"animate Ag -o x.gif --lead x", "--lead takes a number of seconds such as 0.5, not 'x'\n"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunCli(c.Arguments);
@@ -591,4 +600,220 @@ TEST(CliJobs, ShardedWithGnuParallelTheAnswersAreThoseOfOneRun) {
     EXPECT_EQ(sharded.Err, "");
     EXPECT_EQ(std::count(single.Out.begin(), single.Out.end(), '\n'), 6000);
     EXPECT_TRUE(sharded.Out == single.Out);
+}
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderSanitizer = true;  // its shadow memory defeats memory limits and figures
+#else
+constexpr bool UnderSanitizer = false;
+#endif
+
+// The largest resident size, in kilobytes, of any process of a shell command, and its status.
+std::pair<long, int> PeakKilobytes(const std::string& command) {
+    const std::string figure = Folder() + "/peak.txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        // A process of its own, so that only this command's processes count.
+        const Outcome outcome = Sh(command);
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        WriteFile(figure, std::to_string(usage.ru_maxrss));
+        _exit(outcome.Status & 0xff);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {std::stol("0" + ReadFile(figure)), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// morv-cli with its standard input at a pipe or a terminal that the test writes line by line,
+// and its standard output at a pipe read as the answers come: a program that waits for each
+// answer before it writes the next line.
+class Coprocess {
+  public:
+    Coprocess(const std::string& arguments, bool terminal) : Terminal(terminal) {
+        int output[2];
+        EXPECT_EQ(pipe(output), 0);
+        int input[2] = {-1, -1};
+        std::string slave;
+        if (terminal) {
+            input[1] = posix_openpt(O_RDWR | O_NOCTTY);
+            EXPECT_GE(input[1], 0);
+            EXPECT_EQ(grantpt(input[1]), 0);
+            EXPECT_EQ(unlockpt(input[1]), 0);
+            slave = ptsname(input[1]);
+        } else {
+            EXPECT_EQ(pipe(input), 0);
+        }
+        const std::string line = "exec '" + std::string(MORV_CLI) + "' " + arguments + " 2>'" + Folder() + "/co-err.txt'";
+        Child = fork();
+        if (Child == 0) {
+            const int in = terminal ? open(slave.c_str(), O_RDWR) : input[0];
+            dup2(in, 0);
+            dup2(output[1], 1);
+            // Only the child's own ends stay open, so that closing the input ends it.
+            for (const int end : {in, input[0], input[1], output[0], output[1]}) {
+                if (end > 2) close(end);
+            }
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (!terminal) close(input[0]);
+        close(output[1]);
+        In = input[1];
+        Out = output[0];
+    }
+    ~Coprocess() {
+        if (Child > 0) {
+            kill(Child, SIGKILL);
+            waitpid(Child, nullptr, 0);
+        }
+        if (In >= 0) close(In);
+        close(Out);
+    }
+    Coprocess(const Coprocess&) = delete;
+    Coprocess& operator=(const Coprocess&) = delete;
+
+    void Write(const std::string& text) { EXPECT_EQ(write(In, text.data(), text.size()), ssize_t(text.size())); }
+
+    // What has come by the time count more lines have, or the guard time has passed.
+    std::string ReadLines(int count) {
+        std::string got;
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (count > 0 && std::chrono::steady_clock::now() < guard) {
+            pollfd ready{Out, POLLIN, 0};
+            if (poll(&ready, 1, 200) <= 0) continue;
+            char c = 0;
+            if (read(Out, &c, 1) != 1) break;
+            got += c;
+            if (c == '\n') --count;
+        }
+        return got;
+    }
+
+    // Ends the input (on a terminal by its end-of-file character) and waits for the status.
+    int Finish() {
+        if (Terminal) {
+            Write("\x04");
+        } else {
+            close(In);
+            In = -1;
+        }
+        int status = 0;
+        waitpid(Child, &status, 0);
+        Child = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    bool Terminal;
+    pid_t Child = -1;
+    int In = -1;
+    int Out = -1;
+};
+
+}  // namespace
+
+TEST(CliStreaming, EachLineIsAnsweredBeforeTheNextIsWritten) {
+    struct Format {
+        const char* Name;
+        const char* Header;
+        const char* First;
+        const char* Second;
+    } formats[] = {
+        {"text", "", "total chains=0 score=0 final=[AIAAJSYg]\n", "total chains=0 score=0 final=[Ag]\n"},
+        {"tsv", "code\tchains\tscore\tfinal\terror\n", "[AIAAJSYg]\t0\t0\t[AIAAJSYg]\t\n", "[Ag]\t0\t0\t[Ag]\t\n"},
+        {"jsonl", "", "{\"code\":\"[AIAAJSYg]\",\"chains\":0,\"score\":0,\"final\":\"[AIAAJSYg]\",\"steps\":[]}\n",
+         "{\"code\":\"[Ag]\",\"chains\":0,\"score\":0,\"final\":\"[Ag]\",\"steps\":[]}\n"},
+    };
+    for (const bool terminal : {false, true}) {
+        for (const Format& format : formats) {
+            for (const char* jobs : {"1", "4"}) {
+                const std::string name = std::string(format.Name) + ", --jobs " + jobs + (terminal ? ", terminal" : ", pipe");
+                Coprocess cli(std::string("resolve --format ") + format.Name + " --jobs " + jobs, terminal);
+                const int headerLines = *format.Header ? 1 : 0;
+                cli.Write("[AIAAJSYg]\n");
+                EXPECT_EQ(cli.ReadLines(1 + headerLines), std::string(format.Header) + format.First) << name;
+                cli.Write("[A");  // half a line waits for its end
+                cli.Write("g]\n");
+                EXPECT_EQ(cli.ReadLines(1), format.Second) << name;
+                EXPECT_EQ(cli.Finish(), 0) << name;
+                EXPECT_EQ(ReadFile(Folder() + "/co-err.txt"), "") << name;
+            }
+        }
+    }
+}
+
+TEST(CliJobs, LongAnswersKeepMemoryBounded) {
+    if (UnderSanitizer) GTEST_SKIP() << "memory figures mean nothing under the sanitizers";
+    // A 32-chain at --connections 2: a column of pairs around a middle pair, 2,296 bytes of
+    // jsonl for a code of 38.
+    const std::string code = "[BBCTTTTTTTTTTTTTTTRKaaaaaaaaaaaaaaag]";
+    const Outcome one = RunCli("resolve --format jsonl --connections 2 '" + code + "'");
+    ASSERT_EQ(one.Out.size(), 2296u);
+    for (const int jobs : {16, 256}) {
+        const auto [peak, status] = PeakKilobytes("yes '" + code + "' | head -n 300000 | \"$CLI\" resolve --format jsonl "
+                                                  "--connections 2 --jobs " + std::to_string(jobs) +
+                                                  " | cksum > \"$T/sum.txt\"");
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFile(Folder() + "/sum.txt"),
+                  Sh("yes '" + one.Out.substr(0, one.Out.size() - 1) + "' | head -n 300000 | cksum").Out);
+        EXPECT_LT(peak, (64 + jobs) * 1024) << jobs << " jobs: kilobytes at most";
+    }
+}
+
+TEST(CliLimits, NoCommandAbortsWhenMemoryOrThreadsRunOut) {
+    if (UnderSanitizer) GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
+    // With the usual stack of 8 MB a thread, whatever the limit of the test's own shell.
+    const auto run = [](long kilobytes, const std::string& command) {
+        return Sh("(ulimit -s 8192 && ulimit -v " + std::to_string(kilobytes) + " && exec " + command + ")");
+    };
+    // An ending by a message and status 1, or a run to its end; never an abort.
+    const auto ended = [](const Outcome& outcome, const std::string& what) {
+        EXPECT_TRUE(outcome.Status == 0 || outcome.Status == 1) << what << ": status " << outcome.Status;
+        EXPECT_EQ(outcome.Err.find("terminate"), std::string::npos) << what << ": " << outcome.Err;
+        if (outcome.Status == 1) {
+            EXPECT_NE(outcome.Err.find("morv-cli: "), std::string::npos) << what << ": " << outcome.Err;
+        }
+    };
+
+    // More jobs than the memory holds threads for: fewer threads, said so, the same answers.
+    WriteFile(Folder() + "/one.txt", "[AIAAJSYg]\n");
+    const Outcome jobs = run(4000000, "\"$CLI\" resolve --jobs 1024 < \"$T/one.txt\"");
+    EXPECT_EQ(jobs.Status, 0);
+    EXPECT_EQ(jobs.Out, "total chains=0 score=0 final=[AIAAJSYg]\n");
+    EXPECT_NE(jobs.Err.find("morv-cli: warning: --jobs 1024: the system gave "), std::string::npos) << jobs.Err;
+    ended(run(100000, "\"$CLI\" resolve < \"$T/one.txt\""), "resolve under 100 MB");
+    ended(run(2000000, "\"$CLI\" render '[BACg]' --scale 16 -o \"$T/limit.png\""), "render under 2 GB");
+
+    // The least memory that morv-cli starts in, then every command from there up: each
+    // allocation that fails on the way is met by a message.
+    long low = 1000;
+    long high = 256000;
+    while (high - low > 16) {
+        const long middle = (low + high) / 2;
+        const int status = run(middle, "\"$CLI\" --version").Status;
+        (status == 0 || status == 1 ? high : low) = middle;
+    }
+    const char* const commands[] = {
+        "\"$CLI\" show '[AIAAJSYg]'",
+        "\"$CLI\" encode < \"$T/picture.txt\"",
+        "\"$CLI\" pairs --seed 0 --count 1000",
+        "\"$CLI\" resolve < \"$T/one.txt\"",
+        "\"$CLI\" resolve --jobs 3 --format jsonl '[AIAAJSYg]'",
+        "\"$CLI\" render '[AIAAJSYg]' -o \"$T/limit.png\"",
+        "\"$CLI\" animate '[ASAAKAAKAAIAAIAAg]' -o \"$T/limit.gif\"",
+        "\"$CLI\" search '[AQAAIAAKAAKAAg]' --pairs '6 6, 4 5' --jobs 1",
+    };
+    WriteFile(Folder() + "/picture.txt", TwoChainPicture);
+    int failures = 0;
+    for (const char* command : commands) {
+        for (long limit = high; limit < high + 3072; limit += 64) {
+            const Outcome outcome = run(limit, command);
+            ended(outcome, std::string(command) + " under " + std::to_string(limit) + " KB");
+            if (outcome.Status == 1) ++failures;
+        }
+    }
+    EXPECT_GT(failures, 0) << "no command ran out of memory: the limits are too high to test anything";
 }

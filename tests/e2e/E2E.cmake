@@ -39,3 +39,12 @@ if(TARGET morv AND TARGET morv_images AND NOT WIN32)
   add_test(NAME e2e_install COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install.sh ${PROJECT_BINARY_DIR})
   set_tests_properties(e2e_install PROPERTIES LABELS e2e TIMEOUT 60)
 endif()
+
+# The study additions in the real window: queue edit, share text, F5 against render, hint.
+if(TARGET morv AND TARGET morv-cli AND TARGET morv_images AND X11_FOUND AND NOT WIN32)
+  add_test(NAME e2e_window_study
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/study.sh $<TARGET_FILE:morv> $<TARGET_FILE:morv-cli>
+                   ${PROJECT_BINARY_DIR}/Image $<TARGET_FILE:morv-e2e-close> $<TARGET_FILE:morv-e2e-cells>)
+  set_tests_properties(e2e_window_study PROPERTIES
+                       LABELS e2e SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()

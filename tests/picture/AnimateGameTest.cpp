@@ -102,7 +102,7 @@ TEST(AnimateGameTest, FramesAreTheWindowsOwnPixelForPixelWithTrueDelays) {
         const std::vector<Surface> window = WindowFrames(harness, text);
         EXPECT_EQ(window.size(), c.WindowFrames);
 
-        const std::optional<FrameRecorder> recording = RecordChain(game, false, 100);
+        const std::optional<FrameRecorder> recording = RecordChain(game, ChainPictures{false, false, {100}});
         ASSERT_TRUE(recording);
         ASSERT_EQ(game.Frames(), static_cast<int32_t>(window.size()));
         const std::vector<RecordedFrame>& frames = recording->Frames();
@@ -111,9 +111,11 @@ TEST(AnimateGameTest, FramesAreTheWindowsOwnPixelForPixelWithTrueDelays) {
         for (size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(i);
             const RecordedFrame& frame = frames[i];
-            // Each picture is the window's, for every frame until the next picture.
+            // Each picture is the window's, for every frame until the next picture; a change
+            // in two places far apart is two rectangles of the same frame, the first of them
+            // half the picture.
             const int32_t next = i + 1 < frames.size() ? frames[i + 1].FirstFrame : game.Frames();
-            ASSERT_LT(frame.FirstFrame, next);
+            ASSERT_LE(frame.FirstFrame, next);
             for (int32_t k = frame.FirstFrame; k < next; ++k)
                 ASSERT_TRUE(Same(shown[i], window[static_cast<size_t>(k)])) << "frame " << k;
             // Shown on time, or a little late where pictures come every frame.
@@ -136,7 +138,7 @@ TEST(AnimateGameTest, APositionThatDoesNotResolveIsOneFrame) {
         harness.Build();
         const std::string text = ClipboardTextOf(rows);
         AnimateGame game(harness.Config, RawSheetOf(harness), text);
-        const std::optional<FrameRecorder> recording = RecordChain(game, true, 50);
+        const std::optional<FrameRecorder> recording = RecordChain(game, ChainPictures{true, false, {50}});
         ASSERT_TRUE(recording);
         ASSERT_EQ(recording->Frames().size(), 1u);
         EXPECT_EQ(recording->Frames()[0].DelayHundredths, 2 + 50);

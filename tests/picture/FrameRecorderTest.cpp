@@ -131,3 +131,52 @@ TEST(FrameRecorderTest, ABlinkBackToThePictureBeforeCostsNoSecondRectangle) {
     EXPECT_EQ(frames[3].Area.Width, 1) << "the blink again: its one pixel";
     EXPECT_TRUE(frames[3].RestoresBefore);
 }
+
+// A change in two places far apart, as a group erased in the field and the score beside it,
+// is two rectangles shown one after the other; changes close together stay one rectangle.
+TEST(FrameRecorderTest, ChangesFarApartAreTwoRectanglesAndNearOnesOne) {
+    FrameRecorder recorder({0, 0, 200, 100});
+    Surface picture(200, 100, Rgb(1, 1, 1));
+    recorder.Add(picture, 0);
+    for (int32_t y = 70; y < 80; ++y)
+        for (int32_t x = 10; x < 20; ++x) picture.At(x, y) = Rgb(2, 2, 2);
+    for (int32_t x = 170; x < 190; ++x) picture.At(x, 5) = Rgb(3, 3, 3);
+    recorder.Add(picture, 6);
+    for (int32_t x = 10; x < 80; ++x) picture.At(x, 50) = Rgb(4, 4, 4);
+    for (int32_t x = 82; x < 150; ++x) picture.At(x, 60) = Rgb(4, 4, 4);
+    recorder.Add(picture, 12);
+    recorder.Finish(60, 0);
+    const std::vector<RecordedFrame>& frames = recorder.Frames();
+    ASSERT_EQ(frames.size(), 4u);
+    const auto area = [](const RecordedFrame& frame) {
+        return std::vector<int32_t>{frame.Area.X, frame.Area.Y, frame.Area.Width, frame.Area.Height};
+    };
+    EXPECT_EQ(area(frames[1]), (std::vector<int32_t>{10, 70, 10, 10}));
+    EXPECT_EQ(area(frames[2]), (std::vector<int32_t>{170, 5, 20, 1}));
+    EXPECT_EQ(area(frames[3]), (std::vector<int32_t>{10, 50, 140, 11}));
+    // The second rectangle follows the first as soon as a viewer shows it.
+    EXPECT_EQ(frames[2].StartHundredths, frames[1].StartHundredths + FrameRecorder::ShortestDelay);
+    EXPECT_EQ(frames[3].StartHundredths, FrameRecorder::HundredthsAt(12));
+}
+
+// The lead holds the first picture longer and the speed shortens the game's time; the hold
+// comes on top, unchanged by the speed.
+TEST(FrameRecorderTest, LeadAndSpeedMoveTheFramesAndNotTheHold) {
+    const auto delays = [](const FrameRecorder::Timing& timing) {
+        FrameRecorder recorder({0, 0, 2, 1});
+        Surface picture(2, 1, Rgb(1, 1, 1));
+        recorder.Add(picture, 0);
+        picture.At(0, 0) = Rgb(2, 2, 2);
+        recorder.Add(picture, 30);
+        picture.At(1, 0) = Rgb(3, 3, 3);
+        recorder.Add(picture, 90);
+        recorder.Finish(120, timing);
+        std::vector<int32_t> out;
+        for (const RecordedFrame& frame : recorder.Frames()) out.push_back(frame.DelayHundredths);
+        return out;
+    };
+    EXPECT_EQ(delays({0, 0, 1.0}), (std::vector<int32_t>{50, 100, 50}));
+    EXPECT_EQ(delays({100, 50, 1.0}), (std::vector<int32_t>{100, 100, 150}));
+    EXPECT_EQ(delays({0, 0, 2.0}), (std::vector<int32_t>{25, 50, 25}));
+    EXPECT_EQ(delays({10, 20, 0.25}), (std::vector<int32_t>{220, 400, 210}));
+}

@@ -107,7 +107,7 @@ class GameHarness {
         Display = std::make_unique<Screen>(cw, ch, Config.ScreenWidth, Config.ScreenHeight, Config.Scale,
                                            BackBuffer, Sheet, Mask, Background);
         Input = std::make_unique<InputState>(Config.Scale);
-        CreateGameSequence(Game, GameServices{Config, *Input, *Display, Clip}, seed);
+        CreateGameSequence(Game, GameServices{Config, *Input, *Display, Clip, Additions}, seed);
     }
 
     // --- what the game holds ---
@@ -240,6 +240,8 @@ class GameHarness {
     Surface Background;
     std::unique_ptr<Screen> Display;
     std::unique_ptr<InputState> Input;
+    // The study additions, when a test gives them (before Build); they must outlive Game.
+    GameAdditions* Additions = nullptr;
     GameSequenceHandle Game;
 
   private:
