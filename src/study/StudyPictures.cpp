@@ -1,6 +1,9 @@
 #include "study/StudyPictures.h"
 
+#include <cmath>
+
 #include "cli/AnimateGame.h"
+#include "cli/PictureCommands.h"
 #include "picture/GifEncoder.h"
 #include "picture/PictureFile.h"
 
@@ -12,13 +15,20 @@ bool WriteWindowPicture(const Surface& picture, const std::string& path, std::st
 bool WriteChainAnimation(const Settings& settings, const Surface& sheet, const std::string& clipboardText,
                          const std::string& path, std::string& error) {
     AnimateGame game(settings, sheet, clipboardText);
-    // animate's defaults: the whole window at its own size, the settled position held for a
-    // second.
-    const std::optional<FrameRecorder> recording = RecordChain(game, false, 100);
+    // What animate does without options: the whole window at its own size and pace.
+    const AnimateOptions defaults;
+    ChainPictures how;
+    how.FieldOnly = defaults.FieldOnly;
+    how.Caption = defaults.Caption;
+    how.Timing.HoldHundredths = static_cast<int32_t>(std::lround(defaults.HoldSeconds * 100.0));
+    how.Timing.LeadHundredths = static_cast<int32_t>(std::lround(defaults.LeadSeconds * 100.0));
+    how.Timing.Speed = defaults.Speed;
+    const std::optional<FrameRecorder> recording = RecordChain(game, how);
     if (!recording) {
         error = "does not settle";
         return false;
     }
     PictureOutput output;
-    return output.Open(path, error) && FinishPicture(output, EncodeGif(*recording, 1, output, error), error);
+    return output.Open(path, error) &&
+           FinishPicture(output, EncodeGif(*recording, defaults.Scale, output, error), error);
 }

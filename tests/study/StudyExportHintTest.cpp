@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #ifndef _WIN32
 #include <unistd.h>
 #endif
 
 #include "cli/AnimateGame.h"
+#include "cli/PictureCommands.h"
 #include "picture/GifEncoder.h"
 #include "picture/PictureFile.h"
 #include "search/PlacementSearch.h"
@@ -85,16 +87,22 @@ TEST(Export, TheChainIsWhatAnimateWrites) {
     EncodeFieldCode(GridOfField(game.TheField()), code);
     game.TapStudy(StudyKey::ExportChain);
 
-    // animate: the same game, headless, pasted, AUTO pressed, every frame recorded.
-    AnimateGame animate(game.Config, SheetAsRead(game), "[" + code + "]");
-    const std::optional<FrameRecorder> recording = RecordChain(animate, false, 100);
-    ASSERT_TRUE(recording);
-    FileBytes expected;
-    std::string error;
-    ASSERT_TRUE(EncodeGif(*recording, 1, expected, error)) << error;
+    // morv-cli animate of the same code with the same sheet, in this process.
+    const std::filesystem::path sheet = folder.Path / "sheet.bmp";
+    FileBytes sheetBytes;
+    ASSERT_TRUE(EncodeBmp(SheetAsRead(game), sheetBytes));
+    std::ofstream(sheet, std::ios::binary).write(reinterpret_cast<const char*>(sheetBytes.data()),
+                                                 static_cast<std::streamsize>(sheetBytes.size()));
+    const std::filesystem::path expected = folder.Path / "animate.gif";
+    AnimateOptions animate;
+    animate.Sheet = sheet.string();
+    animate.Output = expected.string();
+    std::istringstream noInput;
+    std::ostringstream errors;
+    ASSERT_EQ(RunAnimate(FieldOptions{}, "[" + code + "]", animate, noInput, errors), 0) << errors.str();
     const std::filesystem::path written = folder.Path / "Pictures" / "20261218-193000.gif";
     EXPECT_EQ(game.Study->MessageHead, "SAVED");
-    EXPECT_EQ(ReadBytes(written), expected);
+    EXPECT_EQ(ReadBytes(written), ReadBytes(expected));
 }
 
 TEST(Export, WhereNothingCanBeWrittenTheWindowSaysWhyAndKeepsWhatIsThere) {
