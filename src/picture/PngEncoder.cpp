@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr size_t MostPaletteColours = 256;
+[[maybe_unused]] constexpr size_t MostPaletteColours = 256;  // read only where libpng writes the PNGs
 
 #ifdef MORV_HAVE_LIBPNG
 

@@ -51,6 +51,12 @@ def in_coming_pairs(x, y):
     return next_box or far_queue
 
 
+def outside_counters(x, y):
+    """Whether canvas pixel (x, y) lies outside the line of the chain and score counters, which a
+    code does not carry."""
+    return not 3 * CELL <= y // SCALE < 4 * CELL
+
+
 def cli(*arguments):
     return subprocess.run([CLI, *arguments], check=True, capture_output=True, text=True).stdout
 
@@ -97,10 +103,11 @@ class PageTest(unittest.TestCase):
         cli("render", "[%s]" % code, "--scale", str(SCALE), "-o", path)
         return read_bmp(path)
 
-    def assertSamePicture(self, page, expected):
+    def assertSamePicture(self, page, expected, pairs_too=False):
         width, height, rgba = page.canvas_pixels()
         self.assertEqual((width, height), expected[:2])
-        wrong = [p for p in differing_pixels(width, rgb_of_rgba(rgba), expected[2]) if not in_coming_pairs(*p)]
+        wrong = [p for p in differing_pixels(width, rgb_of_rgba(rgba), expected[2])
+                 if (outside_counters(*p) if pairs_too else not in_coming_pairs(*p))]
         self.assertEqual(wrong[:10], [], "%d pixels differ outside the coming pairs" % len(wrong))
 
     def test_a_link_shows_the_position_as_morv_cli_renders_it(self):
@@ -163,6 +170,9 @@ class PageTest(unittest.TestCase):
         self.frames_later(second, 2)
         self.assertEqual(second.evaluate("window.morv.state().code"), code)
         self.assertSamePicture(second, self.render(code))
+        # The coming pairs came with the link: the two pages show the very same picture.
+        width, height, rgba = page.canvas_pixels()
+        self.assertSamePicture(second, (width, height, rgb_of_rgba(rgba)), pairs_too=True)
 
     def test_f2_and_a_paste_event_paste_codes_and_links(self):
         self.browser_permissions()

@@ -7,7 +7,7 @@ add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -O1)
 # morv-cli is not built for the web; the settings file's POSIX cases (links, FIFOs, a full disk
 # by rlimit) need a system the page does not have (the page keeps its settings as text); the
 # search runs on threads, which a page without cross-origin isolation cannot start.
-set(MORV_TESTS_LEFT_OUT SearchCommandTest SettingsTest PlacementSearchTest)
+set(MORV_TESTS_LEFT_OUT SearchCommandTest SettingsTest PlacementSearchTest StudyExportHintTest)
 
 morv_test_folder(field "morv_core")
 morv_test_folder(config "morv_core")
@@ -17,6 +17,16 @@ morv_test_folder(sequence "morv_core")
 morv_test_folder(board "morv_core")
 morv_test_folder(search "morv_core")
 morv_test_folder(study "morv_core")
+# Under Node a folder without write permission says so to access() but takes the file when the
+# tests run as root, so the export's case of a locked folder cannot be told apart here.
+add_executable(StudyExportHintTest ${CMAKE_CURRENT_SOURCE_DIR}/study/StudyExportHintTest.cpp)
+target_include_directories(StudyExportHintTest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(StudyExportHintTest PRIVATE morv_core GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(StudyExportHintTest PRIVATE MORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                       MORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+add_test(NAME StudyExportHintTest
+         COMMAND StudyExportHintTest --gtest_filter=-Export.WhereNothingCanBeWrittenTheWindowSaysWhyAndKeepsWhatIsThere)
+set_tests_properties(StudyExportHintTest PROPERTIES LABELS study TIMEOUT 300)
 # Of the picture files, only the bitmap reader is built for the web.
 set(MORV_TESTS_ONLY "^Bitmap")
 morv_test_folder(picture "morv_core")

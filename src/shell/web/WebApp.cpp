@@ -16,6 +16,7 @@
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/web/ShareLink.h"
+#include "study/StudyKeys.h"
 #include "tools/ControlPanel.h"
 #include "tools/FieldCode.h"
 #include "tools/History.h"
@@ -166,6 +167,14 @@ bool WebApp::PasteLink(const std::string& link) {
     const std::string text = PasteTextOfLink(link);
     if (context == nullptr || text.empty()) return false;
     if (dynamic_cast<Game::Sequence::Waiting*>(context->CurrentStep.get()) == nullptr) return false;
+    // The paste key in the next frame, with the link's share text as the clipboard's: the
+    // game pastes it as its PASTE does, the coming pairs of the text included.
+    Clipboard.Take(text);
+    if (PasteKey() != 0) {
+        Keys.Tap(PasteKey());
+        return true;
+    }
+    // No key is bound to PASTE: the field alone, as a paste of the code does it.
     TextClipboard clipboard(text);
     const bool pasted = PasteFieldCode(*context->Record, *context->GameField, clipboard);
     RefreshButtons(*context, true);
@@ -227,7 +236,10 @@ std::string WebApp::StateText() const {
 
 bool WebApp::Reads(int virtualKey) const {
     const Settings* const config = Core.Config.get();
-    return config != nullptr && virtualKey != 0 && (BoundToAnAction(*config, virtualKey) || IsLinkKey(virtualKey));
+    if (config == nullptr || virtualKey == 0) return false;
+    for (const int study : StudyKey::Codes(*config))
+        if (study == virtualKey) return true;
+    return BoundToAnAction(*config, virtualKey) || IsLinkKey(virtualKey);
 }
 
 bool WebApp::IsLinkKey(int virtualKey) const {
