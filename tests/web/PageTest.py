@@ -252,6 +252,19 @@ class PageTest(unittest.TestCase):
                 wrong = [p for p in differing_pixels(width, picture, first[1]) if not in_coming_pairs(*p)]
                 self.assertEqual(wrong[:10], [])
 
+    def test_an_export_is_handed_to_the_browser_as_a_download(self):
+        downloads = tempfile.mkdtemp(dir=self.folder.name)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        page = self.open("#" + CHAIN)
+        self.tap(page, "F5", "F5")
+        page.wait_for("document.getElementById('note').textContent.startsWith('Saved ')")
+        name = page.evaluate("document.getElementById('note').textContent").split(" ", 1)[1]
+        deadline = time.time() + 10
+        while not os.path.exists(os.path.join(downloads, name)) and time.time() < deadline:
+            time.sleep(0.05)
+        with open(os.path.join(downloads, name), "rb") as picture:
+            self.assertEqual(picture.read(8), b"\x89PNG\r\n\x1a\n")
+
     def test_the_game_pauses_while_the_page_has_no_focus(self):
         page = self.browser.new_page()
         self.pages.append(page)

@@ -17,6 +17,7 @@
 #include "shell/Screen.h"
 #include "shell/web/ShareLink.h"
 #include "study/StudyKeys.h"
+#include "study/StudyRoom.h"
 #include "tools/ControlPanel.h"
 #include "tools/FieldCode.h"
 #include "tools/History.h"
@@ -26,6 +27,7 @@ EM_JS(int, MorvPageInFront, (), {
     return document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0;
 });
 EM_JS(void, MorvKeepFile, (const char* path), { Module.morvKeepFile(UTF8ToString(path)); });
+EM_JS(void, MorvOfferDownload, (const char* path), { Module.morvOfferDownload(UTF8ToString(path)); });
 EM_JS(void, MorvCanvasReady, (int width, int height, int minimumWidth), {
     Module.morvCanvasReady(width, height, minimumWidth);
 });
@@ -127,6 +129,13 @@ void WebApp::AnimationFrame(double milliseconds) {
         }
         if (Composed) Presenter->Present(*Core.BackBuffer, Core.Display->Scale);
         Composed = false;
+        // A page's files live in its memory: what F5 or F6 wrote is handed to the browser as
+        // a download.
+        const auto* const study = dynamic_cast<const StudyRoom*>(Core.Study.get());
+        if (study != nullptr && study->LastExport != Offered) {
+            Offered = study->LastExport;
+            if (!Offered.empty()) MorvOfferDownload(Offered.c_str());
+        }
     } catch (const std::exception&) {
         error = ErrorText(std::current_exception());
     }

@@ -81,6 +81,7 @@ class WebApp final : public FrameWindow {
     std::unique_ptr<FrameLoop> Loop;  // while the program runs
     std::unique_ptr<WebPresenter> Presenter;
     bool Composed = false;  // a frame ran since the last picture was put into the canvas
+    std::string Offered;    // the export last handed to the browser as a download
 };
 
 // The link key: L copies the page's link to the current position.
