@@ -49,16 +49,14 @@ inline bool Runs() {
 
 #if defined(__x86_64__)
 
+// The plane as two 64-bit words, in registers.
+typedef uint64_t Words __attribute__((vector_size(16)));
+
 MORV_LIMIT inline uint64_t Half(Plane p, int h) {
-    uint64_t halves[2];
-    __builtin_memcpy(halves, &p, sizeof halves);
-    return halves[h];
+    return reinterpret_cast<Words>(p)[h];
 }
 MORV_LIMIT inline Plane FromHalves(uint64_t low, uint64_t high) {
-    const uint64_t halves[2] = {low, high};
-    Plane p;
-    __builtin_memcpy(&p, halves, sizeof p);
-    return p;
+    return reinterpret_cast<Plane>(Words{low, high});
 }
 MORV_LIMIT inline bool None(Plane p) {
     return (Half(p, 0) | Half(p, 1)) == 0;
@@ -164,7 +162,6 @@ MORV_LIMIT inline Result Resolve(Position& p, int32_t width, int32_t height, int
         const Plane up = colours & (colours << 1) & ~(((s0 << 1) ^ s0) | ((s1 << 1) ^ s1) | ((s2 << 1) ^ s2));
         const Plane lt = colours & Right(colours) & ~((Right(s0) ^ s0) | (Right(s1) ^ s1) | (Right(s2) ^ s2));
         const Plane dn = up >> 1, rt = Left(lt);
-        const auto linked = [&](Plane cells) { return (up & (cells << 1)) | (dn & (cells >> 1)) | (lt & Right(cells)) | (rt & Left(cells)); };
         Plane big;
         if (connections <= 1) {
             big = colours;
@@ -173,17 +170,26 @@ MORV_LIMIT inline Result Resolve(Position& p, int32_t width, int32_t height, int
         } else {
             const Plane two = ((up | dn) & (lt | rt)) | (up & dn) | (lt & rt);
             if (connections == 3) {
-                big = two | linked(two);
+                big = two | (up & (two << 1)) | (dn & (two >> 1)) | (lt & Right(two)) | (rt & Left(two));
             } else {
-                const Plane core = (up & dn & (lt | rt)) | (lt & rt & (up | dn)) | (two & linked(two));
-                big = core | linked(core);
+                const Plane twoTwo = (up & (two << 1)) | (dn & (two >> 1)) | (lt & Right(two)) | (rt & Left(two));
+                const Plane core = (up & dn & (lt | rt)) | (lt & rt & (up | dn)) | (two & twoTwo);
+                big = core | (up & (core << 1)) | (dn & (core >> 1)) | (lt & Right(core)) | (rt & Left(core));
             }
         }
         if (None(big)) break;
 
-        int64_t total = 0, bonus = 0, kinds = 0;
+        int64_t total = Pop(big), bonus = 0, kinds = 0;
+        const bool single = total < 2 * connections;  // too few for two groups
+        if (single) {
+            kinds = 1;
+            bonus = total == connections ? 0 : total - connections <= 6 ? total - connections + 1 : 10;
+        } else {
+            total = 0;
+        }
         const Plane ofColour[5] = {s0 & s1 & ~s2, ~s0 & ~s1 & s2, s0 & ~s1 & s2, ~s0 & s1 & s2, s0 & s1 & s2};
         for (const Plane colour : ofColour) {
+            if (single) break;
             const Plane c = big & colour;
             if (None(c)) continue;
             const int n = Pop(c);

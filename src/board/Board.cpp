@@ -115,27 +115,6 @@ void Board::CopyFrom(const Board& other) {
     std::copy_n(other.Large->Unsearched, used, Large->Unsearched);
 }
 
-void Board::ExpandInto(Planes& planes) const {
-    using namespace BoardCompact;
-    const uint64_t visible = VisibleMask();
-    for (int32_t x = 0; x < Columns; ++x) {
-        const int h = HalfOf(x);
-        const int shift = 16 * (x & 3);
-        Column& column = planes.Cells[x + 1];
-        for (int p = 0; p < PlaneCount; ++p) {
-            const int32_t kind = KindOfPlane(p);
-            const uint64_t cells =
-                kind == CellKind::Wall ? Words[WallWord + h] : CodeCells(Words, h, CodeOfKind(kind));
-            column.Planes[p] = (cells >> (shift + 2)) & visible;
-        }
-        planes.Hidden[x + 1][0] = static_cast<uint8_t>(KindAt(x, -2));
-        planes.Hidden[x + 1][1] = static_cast<uint8_t>(KindAt(x, -1));
-        planes.Unsearched[x + 1] = visible;
-    }
-    planes.Cells[0] = planes.Cells[Columns + 1] = Column{};
-    planes.Unsearched[0] = planes.Unsearched[Columns + 1] = 0;
-}
-
 namespace {
 
 // The compact words of a portable board of up to 8 x 14.
@@ -163,10 +142,6 @@ void CompactWordsOf(const Planes& planes, int32_t columns, uint64_t* words) {
 }
 
 }  // namespace
-
-void Board::CompactFrom(const Planes& planes) {
-    CompactWordsOf(planes, Columns, Words);
-}
 
 template <class Cell>
 std::optional<Board> Board::FromCells(int32_t width, int32_t rows, const Cell* cells, size_t count,

@@ -58,6 +58,7 @@ class Board {
     // A compact board copies its 64 bytes and counters; a portable one only the columns in use.
     Board(const Board& other);
     Board& operator=(const Board& other);
+    // A board moved from may only be assigned to or destroyed.
     Board(Board&& other) noexcept = default;
     Board& operator=(Board&& other) noexcept = default;
     ~Board();
@@ -110,6 +111,10 @@ class Board {
     }
     // Cells of the kind (0..8) in columns 0..Width-1 and rows -2..Height-1; 0 for others.
     int32_t CountKind(int32_t kind) const;
+    // Pieces (colours, garbage, stones) in columns 0..Width-1 and rows -2..Height-1.
+    int32_t PieceCount() const {
+        return Columns * (Rows + 2) - CountKind(CellKind::Empty) - CountKind(CellKind::Wall);
+    }
     // False, changing nothing, outside columns 0..Width-1 and rows -2..Height-1 or for a
     // kind outside 0..8. Chain and Score are left as they are.
     bool SetKind(int32_t x, int32_t y, int32_t kind);
@@ -236,9 +241,6 @@ class Board {
     }
     // Whether a width x height board takes the compact layout when made now.
     static bool TakesCompact(int32_t width, int32_t height);
-    // The cells of the compact layout in the portable one, and back.
-    void ExpandInto(Planes& planes) const;
-    void CompactFrom(const Planes& planes);
     void CopyFrom(const Board& other);
 
     // FromGrid and FromKinds: width x rows cells of kinds (any integer type).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/Board.h"
+#include "board/BoardCompact.h"
 #include "board/BoardPlanes.h"
 #include "tools/FieldCodeFormat.h"
 
@@ -73,6 +74,41 @@ class PlaneSource {
     uint64_t Block[Board::MaxWidth];
 };
 
+// The reader's cells as each column's nibbles (BoardCompact::ColumnNibbles): row by row from
+// the bottom, each row from its right end.
+struct NibbleSink {
+    uint64_t* Nibbles;
+    int32_t Width;
+    int32_t Column;  // of the next cell
+    int Shift;       // of its row's nibble: row -2 is 0
+
+    void Put(std::ptrdiff_t, uint32_t kind) {
+        Nibbles[Column] |= static_cast<uint64_t>(BoardCompact::CompactBits[kind]) << Shift;
+        if (--Column < 0) {
+            Column = Width - 1;
+            Shift -= 4;
+        }
+    }
+};
+
+// The compact layout's cells in order from a given one, for the code writer: each column's
+// nibbles (BoardCompact::ColumnNibbles), one row of them after another.
+struct NibbleSource {
+    const uint64_t* Nibbles;
+    int32_t Width;
+    int32_t X;
+    int Shift;  // of the row's nibble
+
+    uint32_t Next() {
+        const auto bits = static_cast<uint32_t>((Nibbles[X] >> Shift) & 15u);
+        if (++X == Width) {
+            X = 0;
+            Shift += 4;
+        }
+        return static_cast<uint32_t>((BoardCompact::KindOfNibble >> (4 * bits)) & 15u);
+    }
+};
+
 // Cells of kinds 0..8 in order, for the code writer.
 struct ByteSource {
     const uint8_t* At;
@@ -83,9 +119,21 @@ struct ByteSource {
 
 size_t Board::ToCode(std::string& text) const {
     if (!Compact) return CodeOfPlanes(*Large, Columns, Rows, text);
-    Planes planes;
-    ExpandInto(planes);
-    return CodeOfPlanes(planes, Columns, Rows, text);
+    uint64_t nibbles[BoardCompact::MaxWidth];
+    BoardCompact::ColumnNibbles(Words, Columns, nibbles);
+    // The first cell that is not Empty, row by row from row -2.
+    const int32_t rows = Rows + 2;
+    const auto count = static_cast<size_t>(Columns) * static_cast<size_t>(rows);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t x = 0; x < Columns; ++x) {
+            if (((nibbles[x] >> (4 * r)) & 15u) == 0) continue;
+            NibbleSource source{nibbles, Columns, x, 4 * r};
+            const size_t first = static_cast<size_t>(r) * static_cast<size_t>(Columns) + static_cast<size_t>(x);
+            return WriteFieldCodeCells(Columns, rows, count - first, source, text);
+        }
+    }
+    NibbleSource none{nibbles, Columns, 0, 0};
+    return WriteFieldCodeCells(Columns, rows, 0, none, text);
 }
 
 size_t Board::CodeOfPlanes(const Planes& planes, int32_t fieldWidth, int32_t rows, std::string& text) {
@@ -126,17 +174,19 @@ std::optional<Board> Board::FromCode(std::string_view code, int32_t width, int32
     if (width < 1 || width > MaxWidth || rows < 3 || rows > MaxHeight + 2) return std::nullopt;
     std::optional<Board> result(std::in_place, width, rows - 2, connections);
     Board& board = *result;
-    // A compact board is read through the portable layout, whose hidden rows start Empty.
-    Planes local;
-    Planes& planes = board.Compact ? local : *board.Large;
+    uint32_t colours = 0;
+    const auto count = static_cast<size_t>(width) * static_cast<size_t>(rows);
     if (board.Compact) {
-        for (int32_t x = 0; x <= width + 1; ++x) planes.Hidden[x][0] = planes.Hidden[x][1] = CellKind::Empty;
+        uint64_t nibbles[BoardCompact::MaxWidth] = {};
+        NibbleSink sink{nibbles, width, width - 1, 4 * (rows - 1)};
+        if (!ReadFieldCodeCells(sink, count, code, colours)) return std::nullopt;
+        BoardCompact::NibbleWords(nibbles, width, board.Words);
+        return result;
     }
+    Planes& planes = *board.Large;
     uint64_t kinds[StoredColumns][CellKind::LastColour + 1];
     std::fill_n(&kinds[0][0], static_cast<size_t>(width + 1) * (CellKind::LastColour + 1), uint64_t{0});
     PlaneSink sink{kinds, planes.Hidden, width, width, uint64_t{1} << (rows - 3), 1};
-    uint32_t colours = 0;
-    const auto count = static_cast<size_t>(width) * static_cast<size_t>(rows);
     if (!ReadFieldCodeCells(sink, count, code, colours)) return std::nullopt;
     const uint64_t visible = board.VisibleMask();
     for (int32_t x = 1; x <= width; ++x) {
@@ -145,6 +195,5 @@ std::optional<Board> Board::FromCode(std::string_view code, int32_t width, int32
         }
         planes.Unsearched[x] = visible;
     }
-    if (board.Compact) board.CompactFrom(planes);
     return result;
 }

@@ -60,6 +60,14 @@ inline constexpr uint8_t CompactBits[CellKind::LastColour + 1] = {
 bool LoadCells(const int32_t* cells, int32_t width, int32_t rows, uint64_t* words);
 bool LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words);
 
+// Each column's cells as one nibble per row of CompactBits (row -2 in the lowest), for the
+// code writer (BoardFast.cpp).
+void ColumnNibbles(const uint64_t* words, int32_t width, uint64_t* nibbles);
+// The words of such nibbles.
+void NibbleWords(const uint64_t* nibbles, int32_t width, uint64_t* words);
+// The kind of such a nibble: nibble n of this constant.
+inline constexpr uint64_t KindOfNibble = 0x187654320ull;
+
 // The lane bits in every column of a half that lies in a field of width columns.
 inline constexpr uint64_t InColumns(uint64_t lane, int32_t width, int half) {
     const int32_t lanes = width - 4 * half;

@@ -30,21 +30,18 @@ using namespace BoardCompact;
 // the lanes moves them by columns.
 typedef uint16_t Wide __attribute__((vector_size(16)));
 
+// The same 128 bits as two 64-bit halves, for moving between the vector and the words in
+// registers rather than through memory.
+typedef uint64_t Halves __attribute__((vector_size(16)));
+
 MORV_FAST inline Wide Join(uint64_t low, uint64_t high) {
-    const uint64_t halves[2] = {low, high};
-    Wide w;
-    std::memcpy(&w, halves, sizeof w);
-    return w;
+    return reinterpret_cast<Wide>(Halves{low, high});
 }
 MORV_FAST inline uint64_t Low(Wide w) {
-    uint64_t halves[2];
-    std::memcpy(halves, &w, sizeof halves);
-    return halves[0];
+    return reinterpret_cast<Halves>(w)[0];
 }
 MORV_FAST inline uint64_t High(Wide w) {
-    uint64_t halves[2];
-    std::memcpy(halves, &w, sizeof halves);
-    return halves[1];
+    return reinterpret_cast<Halves>(w)[1];
 }
 MORV_FAST inline bool Empty(Wide w) {
     return (Low(w) | High(w)) == 0;
@@ -103,11 +100,6 @@ MORV_FAST inline Wide Around(Wide w) {
     return (w << 1) | (w >> 1) | ToRight(w) | ToLeft(w);
 }
 
-// Slice j's two words at once.
-MORV_FAST inline void StoreSlice(uint64_t* words, int j, Wide slice) {
-    std::memcpy(words + 2 * j, &slice, sizeof slice);
-}
-
 // The group of the seed within cells: whole runs of a column at once, then a step sideways.
 MORV_FAST inline Wide FillGroup(Wide seed, Wide cells) {
     Wide group = seed;
@@ -157,21 +149,70 @@ struct Found {
     Wide Cells = {};  // colour cells to erase
     int64_t Total = 0;
     int64_t GroupBonus = 0;
-    uint32_t Colours = 0;  // bit c: a group of colour c (kind 4 + c)
+    uint32_t Colours = 0;  // as many bits as colours erased: bit c for a group of colour c
 };
 
-// The groups of size or more. Fills found when given; without, stops at the first.
-MORV_FAST bool FindGroups(const uint64_t* words, const Masks& masks, int32_t size, Found* found) {
-    const Wide s0 = Join(words[0], words[1]);
-    const Wide s1 = Join(words[2], words[3]);
-    const Wide s2 = Join(words[4], words[5]);
-    const Wide visible = Join(masks.Visible[0], masks.Visible[1]);
+// A position's planes, held in registers while it resolves.
+struct Slices {
+    Wide S0, S1, S2;
+    Wide Walls;
+};
+
+MORV_FAST inline Slices LoadSlices(const uint64_t* words) {
+    return {Join(words[0], words[1]), Join(words[2], words[3]), Join(words[4], words[5]),
+            Join(words[WallWord], words[WallWord + 1])};
+}
+
+MORV_FAST inline void StoreSlices(const Slices& slices, uint64_t* words) {
+    const Wide planes[SliceCount] = {slices.S0, slices.S1, slices.S2};
+    std::memcpy(words, planes, sizeof planes);
+}
+
+// What the steps need of the field's size and walls, worked out once for a run of steps.
+struct Geometry {
+    Wide Visible;   // rows 0..Height-1
+    Wide Falling;   // rows -1..Height-1
+    Wide Top;       // row -2
+    Wide Space;     // Falling without the walls
+    bool Walled;    // a wall among the rows where pieces fall
+    uint32_t Floor; // the lane bit below the last row
+    int32_t Size;   // the group size that erases
+
+    MORV_FAST Geometry(const Slices& slices, int32_t width, int32_t height, int32_t size) {
+        const Masks masks(width, height);
+        Visible = Join(masks.Visible[0], masks.Visible[1]);
+        Falling = Join(masks.Falling[0], masks.Falling[1]);
+        Top = Join(masks.Top[0], masks.Top[1]);
+        Space = Falling & ~slices.Walls;
+        Walled = !Empty(Falling & slices.Walls);
+        Floor = uint32_t{1} << (height + 2);
+        Size = size;
+    }
+};
+
+// The groups of the geometry's size or more. Fills found when given; without, stops at the
+// first.
+MORV_FAST inline bool FindGroups(const Slices& p, const Geometry& g, Found* found) {
+    const Wide s0 = p.S0, s1 = p.S1, s2 = p.S2;
+    const int32_t size = g.Size;
     // Codes 3 (011) to 7 (1xx).
-    const Wide colours = visible & (s2 | (s0 & s1));
+    const Wide colours = g.Visible & (s2 | (s0 & s1));
     if (Empty(colours)) return false;
     const Wide candidates = InGroups(LinksOf(s0, s1, s2, colours), colours, size < 4 ? size : 4);
     if (Empty(candidates)) return false;
     if (found == nullptr && size <= 4) return true;
+    if (size >= 1 && size <= 4) {
+        const int n = Count(candidates);
+        if (n < 2 * size) {
+            // Too few for two groups: one group, of one colour, which the score needs only to
+            // count the colours.
+            found->Cells = candidates;
+            found->Total = n;
+            found->GroupBonus = GroupBonus(n, size);
+            found->Colours = 1;
+            return true;
+        }
+    }
     const Wide ofCode[5] = {s0 & s1 & ~s2, ~s0 & ~s1 & s2, s0 & ~s1 & s2, ~s0 & s1 & s2, s0 & s1 & s2};
     bool any = false;
     for (uint32_t colour = 0; colour < 5; ++colour) {
@@ -204,27 +245,31 @@ MORV_FAST bool FindGroups(const uint64_t* words, const Masks& masks, int32_t siz
 }
 
 // The erasure: the groups' cells and the garbage beside them in the visible rows emptied.
-MORV_FAST bool EraseGroups(uint64_t* words, const Masks& masks, int32_t size, Found& found) {
-    if (!FindGroups(words, masks, size, &found)) return false;
-    const Wide garbage = Join(CodeCells(words, 0, CodeOfKind(CellKind::Garbage)) & masks.Visible[0],
-                              CodeCells(words, 1, CodeOfKind(CellKind::Garbage)) & masks.Visible[1]);
+MORV_FAST inline bool EraseGroups(Slices& p, const Geometry& g, Found& found) {
+    if (!FindGroups(p, g, &found)) return false;
+    const Wide garbage = p.S0 & ~p.S1 & ~p.S2 & g.Visible;
     const Wide gone = found.Cells | (garbage & Around(found.Cells));
-    for (int j = 0; j < SliceCount; ++j) StoreSlice(words, j, Join(words[2 * j], words[2 * j + 1]) & ~gone);
+    p.S0 &= ~gone;
+    p.S1 &= ~gone;
+    p.S2 &= ~gone;
     return true;
+}
+
+// The lowest cells of the lane at shift, as many as it holds pieces in moving.
+MORV_FAST inline uint64_t LowestCells(uint64_t moving, int shift, uint32_t floor) {
+    return static_cast<uint64_t>(floor - (floor >> Count(moving & (0xffffull << shift)))) << shift;
 }
 
 // Where the pieces of a half's columns come to rest: in each stretch between walls (or the
 // floor) and row -2, as many of its lowest cells as it holds pieces.
-MORV_FAST uint64_t RestingCells(uint64_t moving, uint64_t space, uint64_t walls, int32_t height) {
-    uint64_t resting = 0;
-    if (walls == 0) {
+MORV_FAST inline uint64_t RestingCells(uint64_t moving, uint64_t space, bool walled, uint32_t floor) {
+    if (!walled) {
         // One stretch per column, from row -1 to the floor.
-        const uint32_t floor = uint32_t{1} << (height + 2);
-        const auto lane = [&](uint64_t mask) { return static_cast<uint64_t>(floor - (floor >> Count(moving & mask))); };
-        resting = lane(0xffffull) | lane(0xffff0000ull) << 16 | lane(0xffff00000000ull) << 32 |
-                  lane(0xffff000000000000ull) << 48;
-        return resting & space;
+        return (LowestCells(moving, 0, floor) | LowestCells(moving, 16, floor) | LowestCells(moving, 32, floor) |
+                LowestCells(moving, 48, floor)) &
+               space;
     }
+    uint64_t resting = 0;
     for (uint64_t rest = space; rest != 0;) {
         const uint64_t stretch = rest & ~(rest + (rest & (0 - rest)));
         rest &= ~stretch;
@@ -235,66 +280,105 @@ MORV_FAST uint64_t RestingCells(uint64_t moving, uint64_t space, uint64_t walls,
     return resting;
 }
 
+MORV_FAST inline bool Floats(const Slices& p, const Geometry& g) {
+    const Wide pieces = p.S0 | p.S1 | p.S2;
+    // A piece with an Empty cell anywhere below it before a wall has one straight below
+    // itself or below a piece under it.
+    return !Empty(((pieces & g.Falling) << 1) & g.Space & ~pieces);
+}
+
+// A slice's falling bits onto the cells where they rest, in order; row -2 stays.
+MORV_FAST inline Wide Drop(Wide slice, Wide moving, const uint64_t* resting, Wide top) {
+    return (slice & top) | Join(Deposit(Extract(Low(slice), Low(moving)), resting[0]),
+                                Deposit(Extract(High(slice), High(moving)), resting[1]));
+}
+
 // One gravity pass; true when a piece moved.
-MORV_FAST bool FallOnce(uint64_t* words, const Masks& masks, int32_t height) {
-    uint64_t moving[2];
-    uint64_t space[2];
-    bool floats = false;
-    for (int h = 0; h < 2; ++h) {
-        const uint64_t pieces = words[h] | words[2 + h] | words[4 + h];
-        moving[h] = pieces & masks.Falling[h];
-        space[h] = masks.Falling[h] & ~words[WallWord + h];
-        // A piece with an Empty cell anywhere below it before a wall has one straight below
-        // itself or below a piece under it.
-        floats |= ((moving[h] << 1) & space[h] & ~pieces) != 0;
-    }
-    if (!floats) return false;
-    uint64_t resting[2];
-    for (int h = 0; h < 2; ++h)
-        resting[h] = RestingCells(moving[h], space[h], words[WallWord + h] & masks.Falling[h], height);
-    for (int j = 0; j < SliceCount; ++j) {
-        // Both halves stored at once: the group search reads them as one.
-        const uint64_t low = (words[2 * j] & masks.Top[0]) | Deposit(Extract(words[2 * j], moving[0]), resting[0]);
-        const uint64_t high =
-            (words[2 * j + 1] & masks.Top[1]) | Deposit(Extract(words[2 * j + 1], moving[1]), resting[1]);
-        StoreSlice(words, j, Join(low, high));
-    }
+MORV_FAST inline bool FallOnce(Slices& p, const Geometry& g) {
+    if (!Floats(p, g)) return false;
+    const Wide moving = (p.S0 | p.S1 | p.S2) & g.Falling;
+    const uint64_t resting[2] = {RestingCells(Low(moving), Low(g.Space), g.Walled, g.Floor),
+                                 RestingCells(High(moving), High(g.Space), g.Walled, g.Floor)};
+    p.S0 = Drop(p.S0, moving, resting, g.Top);
+    p.S1 = Drop(p.S1, moving, resting, g.Top);
+    p.S2 = Drop(p.S2, moving, resting, g.Top);
     return true;
 }
 
-MORV_FAST bool Floats(const uint64_t* words, const Masks& masks) {
-    for (int h = 0; h < 2; ++h) {
-        const uint64_t pieces = words[h] | words[2 + h] | words[4 + h];
-        const uint64_t space = masks.Falling[h] & ~words[WallWord + h];
-        if ((((pieces & masks.Falling[h]) << 1) & space & ~pieces) != 0) return true;
+// Resolve's loop with the planes in registers; the counters and the steps as Board keeps them.
+MORV_FAST int32_t ResolveWords(uint64_t* words, int32_t width, int32_t height, int32_t size, int32_t& chain,
+                               int32_t& score, void (*onStep)(void*, const BoardStep&), void* target) {
+    Slices p = LoadSlices(words);
+    const Geometry g(p, width, height, size);
+    int32_t steps = 0;
+    for (;;) {
+        if (FallOnce(p, g)) {
+            ++steps;
+            if (onStep != nullptr) onStep(target, BoardStep{BoardStepKind::Fall});
+        }
+        Found found;
+        if (!EraseGroups(p, g, found)) break;
+        const BoardStep step = ScoreErasure(found.Total, found.GroupBonus, found.Colours, chain, score);
+        ++steps;
+        if (onStep != nullptr) onStep(target, step);
     }
-    return false;
+    StoreSlices(p, words);
+    return steps;
 }
 
-// Each column's kinds as one nibble per row (CompactBits, read from one constant), then each
-// slice's bits of the column extracted at once. False when a cell holds no kind (0..8).
+MORV_FAST bool FallWords(uint64_t* words, int32_t width, int32_t height) {
+    Slices p = LoadSlices(words);
+    if (!FallOnce(p, Geometry(p, width, height, 0))) return false;
+    StoreSlices(p, words);
+    return true;
+}
+
+MORV_FAST bool EraseWords(uint64_t* words, int32_t width, int32_t height, int32_t size, Found& found) {
+    Slices p = LoadSlices(words);
+    if (!EraseGroups(p, Geometry(p, width, height, size), found)) return false;
+    StoreSlices(p, words);
+    return true;
+}
+
+MORV_FAST bool StepsWords(const uint64_t* words, int32_t width, int32_t height, int32_t size) {
+    const Slices p = LoadSlices(words);
+    const Geometry g(p, width, height, size);
+    return Floats(p, g) || FindGroups(p, g, nullptr);
+}
+
+// The words of each column's nibbles: each slice's bits of a column extracted at once.
+MORV_FAST inline void WordsOf(const uint64_t* nibbles, int32_t width, uint64_t* words) {
+    uint64_t loaded[2 * (SliceCount + 1)] = {};
+    for (int32_t x = 0; x < width; ++x) {
+        const int h = HalfOf(x);
+        const int shift = 16 * (x & 3);
+        for (int j = 0; j <= SliceCount; ++j)
+            loaded[2 * j + h] |= Extract(nibbles[x], 0x1111111111111111ull << j) << shift;
+    }
+    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = loaded[i];
+}
+
+// Each column's kinds as one nibble per row (CompactBits, read from one constant), then the
+// words of them. False when a cell holds no kind (0..8).
 template <class Cell>
 MORV_FAST bool Load(const Cell* cells, int32_t width, int32_t rows, uint64_t* words) {
     static_assert(CompactBits[0] == 0 && CompactBits[1] == 8 && CompactBits[2] == 1 && CompactBits[8] == 7);
     constexpr uint64_t Nibbles = 0x765432180ull;
-    uint64_t loaded[2 * (SliceCount + 1)] = {};
+    uint64_t nibbles[MaxWidth];
     uint32_t outside = 0;
     for (int32_t x = 0; x < width; ++x) {
-        uint64_t nibbles = 0;
+        uint64_t column = 0;
         const Cell* cell = cells + x;
         for (int32_t r = 0; r < rows; ++r, cell += width) {
             const auto kind = static_cast<uint32_t>(*cell);
             // 9 and above, negative ones included, reach a bit above the low four.
             outside |= (kind | (kind + 7)) & ~15u;
-            nibbles |= ((Nibbles >> (4 * (kind & 15))) & 15u) << (4 * r);
+            column |= ((Nibbles >> (4 * (kind & 15))) & 15u) << (4 * r);
         }
-        const int h = HalfOf(x);
-        const int shift = 16 * (x & 3);
-        for (int j = 0; j <= SliceCount; ++j)
-            loaded[2 * j + h] |= Extract(nibbles, 0x1111111111111111ull << j) << shift;
+        nibbles[x] = column;
     }
     if (outside != 0) return false;
-    for (int i = 0; i < 2 * (SliceCount + 1); ++i) words[i] = loaded[i];
+    WordsOf(nibbles, width, words);
     return true;
 }
 
@@ -306,6 +390,29 @@ bool BoardCompact::LoadCells(const int32_t* cells, int32_t width, int32_t rows, 
 
 bool BoardCompact::LoadCells(const uint8_t* cells, int32_t width, int32_t rows, uint64_t* words) {
     return Load(cells, width, rows, words);
+}
+
+namespace {
+
+MORV_FAST void Nibbles(const uint64_t* words, int32_t width, uint64_t* nibbles) {
+    for (int32_t x = 0; x < width; ++x) {
+        const int h = HalfOf(x);
+        const int shift = 16 * (x & 3);
+        uint64_t column = 0;
+        for (int j = 0; j <= SliceCount; ++j)
+            column |= Deposit((words[2 * j + h] >> shift) & 0xffffu, 0x1111111111111111ull << j);
+        nibbles[x] = column;
+    }
+}
+
+}  // namespace
+
+void BoardCompact::ColumnNibbles(const uint64_t* words, int32_t width, uint64_t* nibbles) {
+    Nibbles(words, width, nibbles);
+}
+
+void BoardCompact::NibbleWords(const uint64_t* nibbles, int32_t width, uint64_t* words) {
+    WordsOf(nibbles, width, words);
 }
 
 bool BoardCompact::ProcessorHasFastPath() {
@@ -320,32 +427,19 @@ bool BoardCompact::ProcessorHasFastPath() {
 }
 
 bool Board::FallCompact() {
-    return FallOnce(Words, Masks(Columns, Rows), Rows);
+    return FallWords(Words, Columns, Rows);
 }
 
 BoardStep Board::EraseCompact() {
     Found found;
-    if (!EraseGroups(Words, Masks(Columns, Rows), GroupSize, found)) return {};
+    if (!EraseWords(Words, Columns, Rows, GroupSize, found)) return {};
     return Erased(found.Total, found.GroupBonus, found.Colours);
 }
 
 bool Board::CanStepCompact() const {
-    const Masks masks(Columns, Rows);
-    return Floats(Words, masks) || FindGroups(Words, masks, GroupSize, nullptr);
+    return StepsWords(Words, Columns, Rows, GroupSize);
 }
 
 int32_t Board::ResolveCompact(void (*onStep)(void*, const BoardStep&), void* target) {
-    const Masks masks(Columns, Rows);
-    int32_t steps = 0;
-    for (;;) {
-        if (FallOnce(Words, masks, Rows)) {
-            ++steps;
-            if (onStep != nullptr) onStep(target, BoardStep{BoardStepKind::Fall});
-        }
-        Found found;
-        if (!EraseGroups(Words, masks, GroupSize, found)) return steps;
-        const BoardStep step = Erased(found.Total, found.GroupBonus, found.Colours);
-        ++steps;
-        if (onStep != nullptr) onStep(target, step);
-    }
+    return ResolveWords(Words, Columns, Rows, GroupSize, ChainCount, ScoreTotal, onStep, target);
 }

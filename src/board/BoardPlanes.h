@@ -2,7 +2,11 @@
 // Bit y of a plane word is row y, so "down" in the field is toward the high bits.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+
+#include "board/Board.h"
 
 #include "field/Cell.h"
 
@@ -115,4 +119,33 @@ inline constexpr int64_t GroupBonus(int64_t n, int32_t connections) {
     if (excess == 0) return 0;
     if (excess <= 6) return excess + 1;
     return 10;
+}
+
+// Points of an erasure of total colour pieces as the chain's step chainNumber.
+inline constexpr int64_t ErasurePoints(int64_t total, int64_t groupBonus, uint32_t colours, int64_t chainNumber) {
+    const int64_t k = CountBits(colours);
+    const int64_t colourBonus = k <= 3 ? 3 * k - 3 : (3 * k - 9) * 4;
+    const int64_t chainBonus = chainNumber <= 3 ? 8 * (chainNumber - 1) : 32 * (chainNumber - 3);
+    int64_t s = chainBonus + colourBonus + groupBonus;
+    if (s == 0) s = 1;
+    return s * total * 10;
+}
+
+// The step of an erasure of total colour pieces, counting it in chain and score.
+inline BoardStep ScoreErasure(int64_t total, int64_t groupBonus, uint32_t colours, int32_t& chain, int32_t& score) {
+    BoardStep step;
+    step.Kind = BoardStepKind::Erase;
+    step.Erased = static_cast<int32_t>(total);
+    step.Points = ErasurePoints(total, groupBonus, colours, int64_t{chain} + 1);
+    // The score stops at its limits instead of wrapping, as the Field's does.
+    constexpr int64_t Low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t High = std::numeric_limits<int32_t>::max();
+    const int64_t before = score;
+    const int64_t added = std::clamp(step.Points, std::max(Low, Low - before), std::min(High, High - before));
+    score = static_cast<int32_t>(before + added);
+    step.Added = static_cast<int32_t>(added);
+    // The count stops at its limit too, rather than overflowing.
+    if (chain < std::numeric_limits<int32_t>::max()) ++chain;
+    step.Chain = chain;
+    return step;
 }

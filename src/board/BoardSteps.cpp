@@ -18,15 +18,6 @@ bool IsPieceKind(int32_t kind) {
     return kind != CellKind::Empty && kind != CellKind::Wall;
 }
 
-// Points of an erasure of total colour pieces as the chain's step chainNumber.
-int64_t ErasurePoints(int64_t total, int64_t groupBonus, uint32_t colours, int64_t chainNumber) {
-    const int64_t k = std::popcount(colours);
-    const int64_t colourBonus = k <= 3 ? 3 * k - 3 : (3 * k - 9) * 4;
-    const int64_t chainBonus = chainNumber <= 3 ? 8 * (chainNumber - 1) : 32 * (chainNumber - 3);
-    int64_t s = chainBonus + colourBonus + groupBonus;
-    if (s == 0) s = 1;
-    return s * total * 10;
-}
 
 }  // namespace
 
@@ -243,21 +234,7 @@ BoardStep Board::Erase(uint64_t& changed) {
 }
 
 BoardStep Board::Erased(int64_t total, int64_t groupBonus, uint32_t colours) {
-    BoardStep step;
-    step.Kind = BoardStepKind::Erase;
-    step.Erased = static_cast<int32_t>(total);
-    step.Points = ErasurePoints(total, groupBonus, colours, int64_t{ChainCount} + 1);
-    // The score stops at its limits instead of wrapping, as the Field's does.
-    constexpr int64_t Low = std::numeric_limits<int32_t>::min();
-    constexpr int64_t High = std::numeric_limits<int32_t>::max();
-    const int64_t before = ScoreTotal;
-    const int64_t added = std::clamp(step.Points, std::max(Low, Low - before), std::min(High, High - before));
-    ScoreTotal = static_cast<int32_t>(before + added);
-    step.Added = static_cast<int32_t>(added);
-    // The count stops at its limit too, rather than overflowing.
-    if (ChainCount < std::numeric_limits<int32_t>::max()) ++ChainCount;
-    step.Chain = ChainCount;
-    return step;
+    return ScoreErasure(total, groupBonus, colours, ChainCount, ScoreTotal);
 }
 
 bool Board::CanStep() const {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "cli/CodeLine.h"
 #include "cli/EchoText.h"
@@ -158,7 +159,17 @@ int RunResolve(const FieldOptions& options, const ResolveOptions& resolve,
     OutputBuffer buffered(out);
     const ResolveStream stream(options, resolve);
     LineSource lines(in);
-    ArgumentBlocks arguments(codes);
+    // A link from the web page stands for its code, read as a bracketed one.
+    std::vector<std::string> texts = codes;
+    for (std::string& text : texts) {
+        const std::optional<std::string_view> linked = LinkCodeOfArgument(text);
+        if (!linked) continue;
+        std::string bracketed(1, '[');
+        bracketed += *linked;
+        bracketed += ']';
+        text = std::move(bracketed);
+    }
+    ArgumentBlocks arguments(texts);
     BlockSource& source = codes.empty() ? static_cast<BlockSource&>(lines) : arguments;
     const bool decoded = stream.Run(source, buffered, err);
     if (!buffered.Flush()) return ReportOutputFailure(buffered.Error(), err);

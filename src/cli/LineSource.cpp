@@ -39,9 +39,13 @@ LineSource::LineSource(std::istream& in) : In(in), Buffer(BufferSize) {
 size_t LineSource::Read(char* to, size_t size) {
     if (Descriptor >= 0) {
         for (;;) {
+            if (Interrupted) return 0;
 #ifdef _WIN32
             const int got = _read(Descriptor, to, static_cast<unsigned>(size));
 #else
+            // Waits in short steps, so that an interruption is seen while the input is idle.
+            pollfd ask{Descriptor, POLLIN, 0};
+            if (poll(&ask, 1, 100) == 0) continue;
             const ssize_t got = ::read(Descriptor, to, size);
 #endif
             if (got > 0) {

@@ -3,6 +3,7 @@
 // blocks of whole lines, for answering far from where they were read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -38,6 +39,9 @@ class BlockSource {
     // line when any is left, fewer when the input pauses. False at the end of the input (the
     // block may still hold its last lines).
     virtual bool NextBlock(LineBlock& block, size_t target) = 0;
+    // Asks a NextBlock that waits for input on another thread to give up soon, as at the end
+    // of the input: the run it reads for has ended.
+    virtual void Interrupt() {}
 };
 
 class LineSource : public BlockSource {
@@ -74,6 +78,7 @@ class LineSource : public BlockSource {
     }
 
     bool NextBlock(LineBlock& block, size_t target) override;
+    void Interrupt() override { Interrupted = true; }
 
     // Lines read so far: the number of the last line that Next gave.
     int64_t LineNumber() const { return Lines; }
@@ -99,6 +104,7 @@ class LineSource : public BlockSource {
     // The last read took every byte that was ready: lines read so far are not to wait.
     bool Paused = false;
     int Error = 0;
+    std::atomic<bool> Interrupted{false};
 };
 
 // The codes given as arguments, as a block source: each is one line.

@@ -156,7 +156,14 @@ class ByteStream {
         }
         return true;
     }
-    bool Take(uint8_t& byte) { return Take(&byte, 1); }
+    // One byte, the common case of a run-length stream, without a copy.
+    bool Take(uint8_t& byte) {
+        if (At < Block.size()) {
+            byte = Block[At++];
+            return true;
+        }
+        return Take(&byte, 1);
+    }
 
   private:
     bool Refill() {
@@ -282,33 +289,44 @@ class Decoder {
 
     // Run-length pictures are always stored bottom-up. Pixels that a run, a move or an
     // absolute block places outside the picture are dropped; those never set keep colour 0.
+    // A run costs one step whatever its length: it is cut to its row and filled at once, so
+    // runs that fall outside the rows cost no more than their two bytes. A stream that ends
+    // without its end-of-picture code, once every row has been given, is read as complete,
+    // as other readers take it.
     bool DecodeRunLength() {
         ByteStream stream(Read, Shape.PixelOffset, Shape.PixelBytes);
         const bool fourBits = Shape.Compression == RunLength4;
+        const auto width = static_cast<uint64_t>(Shape.Width);
+        const auto height = static_cast<uint64_t>(Shape.Height);
         uint32_t background = 0;
         if (!PaletteColour(0, background)) return false;
         if (Picture != nullptr) std::fill(Picture->Pixels.begin(), Picture->Pixels.end(), background);
         uint64_t x = 0;
         uint64_t r = 0;
-        const auto put = [&](uint32_t index) {
-            uint32_t colour = 0;
-            if (!PaletteColour(index, colour)) return false;
-            if (Picture != nullptr && x < static_cast<uint64_t>(Shape.Width) &&
-                r < static_cast<uint64_t>(Shape.Height)) {
-                Row(r)[x] = colour;
-            }
-            ++x;
-            return true;
+        const auto complete = [&] { return r >= height || (r + 1 == height && x >= width); };
+        // Where the next n pixels of row r go: null when none of them is inside the picture.
+        const auto place = [&](uint64_t n, uint64_t& inside) -> uint32_t* {
+            if (Picture == nullptr || r >= height || x >= width) return nullptr;
+            inside = std::min(n, width - x);
+            return Row(r) + x;
         };
         for (;;) {
             uint8_t count = 0;
             uint8_t value = 0;
-            if (!stream.Take(count) || !stream.Take(value)) return false;
+            if (!stream.Take(count) || !stream.Take(value)) return complete();
             if (count > 0) {  // a run of one index, or of two alternating ones
-                for (uint32_t i = 0; i < count; ++i) {
-                    const uint32_t index = fourBits ? (i % 2 == 0 ? value >> 4 : value & 0x0Fu) : value;
-                    if (!put(index)) return false;
+                uint32_t first = 0, second = 0;
+                if (!PaletteColour(fourBits ? value >> 4 : value, first)) return false;
+                if (fourBits && count > 1 && !PaletteColour(value & 0x0Fu, second)) return false;
+                uint64_t inside = 0;
+                if (uint32_t* out = place(count, inside)) {
+                    if (!fourBits || first == second) {
+                        std::fill(out, out + inside, first);
+                    } else {
+                        for (uint64_t i = 0; i < inside; ++i) out[i] = i % 2 == 0 ? first : second;
+                    }
                 }
+                x += count;
                 continue;
             }
             switch (value) {
@@ -320,7 +338,7 @@ class Decoder {
                 case 2: {             // move right and up
                     uint8_t right = 0;
                     uint8_t up = 0;
-                    if (!stream.Take(right) || !stream.Take(up)) return false;
+                    if (!stream.Take(right) || !stream.Take(up)) return complete();
                     x += right;
                     r += up;
                     break;
@@ -328,12 +346,17 @@ class Decoder {
                 default: {  // `value` indexes stored as they are, padded to a whole 16-bit word
                     const size_t bytes = fourBits ? (value + 1u) / 2 : value;
                     std::array<uint8_t, 256> block{};
-                    if (!stream.Take(block.data(), bytes + bytes % 2)) return false;
+                    if (!stream.Take(block.data(), bytes + bytes % 2)) return complete();
+                    uint64_t inside = 0;
+                    uint32_t* out = place(value, inside);
                     for (uint32_t i = 0; i < value; ++i) {
                         const uint32_t index =
                             fourBits ? (i % 2 == 0 ? block[i / 2] >> 4 : block[i / 2] & 0x0Fu) : block[i];
-                        if (!put(index)) return false;
+                        uint32_t colour = 0;
+                        if (!PaletteColour(index, colour)) return false;
+                        if (out != nullptr && i < inside) out[i] = colour;
                     }
+                    x += value;
                     break;
                 }
             }

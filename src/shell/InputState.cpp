@@ -53,6 +53,7 @@ void InputState::Sample(bool inFront, const Settings& settings, const Platform::
         }
     }
 
+    static_assert(std::tuple_size_v<decltype(StudyHeld)> == StudyKey::Count);
     const std::array<int, StudyKey::Count> studyCodes = StudyKey::Codes(settings);
     for (size_t key = 0; key < StudyHeld.size(); ++key) {
         const bool down = inFront && studyCodes[key] != 0 && keys.IsDown(studyCodes[key]);

@@ -15,6 +15,7 @@
 
 class HintWorker;
 class Field;
+struct HistoryNode;
 
 class StudyRoom final : public GameAdditions {
   public:
@@ -71,8 +72,8 @@ class StudyRoom final : public GameAdditions {
     bool HintWanted = false;  // a pair is under control and its hint was asked for
     bool PictureDue = false;  // F5 waits for the frame's picture
     bool ChainDue = false;
-    const void* PasteNode = nullptr;  // the history node of the last share-text paste
-    const void* SeenNode = nullptr;   // the current node at the last frame
+    const HistoryNode* PasteNode = nullptr;  // the history node of the last share-text paste
+    const HistoryNode* SeenNode = nullptr;   // the current node at the last frame
     int32_t PreviousChain = 0;
     int32_t PreviousScore = 0;
     int32_t ChainStartScore = 0;

@@ -137,6 +137,25 @@ TEST_P(BoardAgreementTest, DroppedPairsLandAndResolveAsInTheField) {
     }
 }
 
+// A chain of 19 on 6 x 12 with four pieces in row -1: 76 pieces erased four at a time, each
+// step one colour, 175,080 points.
+TEST_P(BoardAgreementTest, ANineteenChainResolvesAsInTheField) {
+    CodeGrid grid(6, 14);
+    ASSERT_TRUE(DecodeFieldCode(grid, "AkYQJTLKiZhRRicbciJbLjUZZiMKjabSRbbiSiTcg"));
+    EXPECT_EQ(BoardAgreement::ResolveGrid(grid, 4), "");
+    Board board = *Board::FromGrid(grid);
+    int32_t erasures = 0;
+    board.Resolve([&](const BoardStep& step) {
+        if (step.Kind != BoardStepKind::Erase) return;
+        ++erasures;
+        EXPECT_EQ(step.Erased, 4) << "step " << step.Chain;
+    });
+    EXPECT_EQ(erasures, 19);
+    EXPECT_EQ(board.Chain(), 19);
+    EXPECT_EQ(board.Score(), 175080);
+    EXPECT_TRUE(board.SameCells(Board(6, 12)));
+}
+
 // Positions at the limits of size and group size, each a rule of (x, y) for its cells.
 TEST_P(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
     struct Extreme {
@@ -162,6 +181,15 @@ TEST_P(BoardAgreementTest, ExtremePositionsResolveAsInTheField) {
         // Columns of alternating height: long falls into 64 rows.
         {"towers", 64, 64, 4,
          [](int32_t x, int32_t y) { return y < 8 || x % 2 == 0 ? 4 + (x / 2 + y / 4) % 3 : 0; }},
+        // The largest compact field: one group of all 112 cells and the two hidden rows above,
+        // 112 groups of one, and towers with walls between them.
+        {"one colour, 8 x 14", 8, 14, 112, [](int32_t, int32_t) { return 6; }},
+        {"checkerboard, 8 x 14", 8, 14, 1, [](int32_t x, int32_t y) { return 4 + ((x + y) & 1); }},
+        {"towers, 8 x 14", 8, 14, 4,
+         [](int32_t x, int32_t y) {
+             if (x == 4 && y == 9) return int32_t{CellKind::Wall};
+             return y < 3 || x % 2 == 0 ? 4 + (x / 2 + y / 3) % 3 : 0;
+         }},
         // Group sizes below one, which the Field takes as they are: every piece a group.
         {"group size 0", 8, 8, 0, [](int32_t x, int32_t y) { return 4 + (x * 3 + y) % 4; }},
         {"group size -3", 8, 8, -3, [](int32_t x, int32_t y) { return (x + y) % 3 == 0 ? 2 : 4 + x % 2; }},

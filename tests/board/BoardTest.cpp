@@ -246,6 +246,9 @@ TEST_P(BoardTest, KindsAreCountedAsTheGridHoldsThem) {
             EXPECT_EQ(board.CountKind(kind), std::count(grid.Cells.begin(), grid.Cells.end(), kind))
                 << width << " x " << height << ", kind " << kind;
         }
+        EXPECT_EQ(board.PieceCount(), std::count_if(grid.Cells.begin(), grid.Cells.end(), [](int32_t kind) {
+                      return kind != CellKind::Empty && kind != CellKind::Wall;
+                  }));
         EXPECT_EQ(board.CountKind(-1), 0);
         EXPECT_EQ(board.CountKind(9), 0);
     }

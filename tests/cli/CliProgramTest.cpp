@@ -213,6 +213,8 @@ TEST(CliShareText, ShowPrintsThePairsAndEncodeGivesTheShareTextBack) {
         EXPECT_EQ(shown.Out, picture + "next=12 21 33\n") << text;
         EXPECT_EQ(EncodePicture(shown.Out), "[AIAAJSYg] next=12 21 33");
     }
+    EXPECT_EQ(RunCli("resolve 'page#AIAAJSYg&next=12' '[AIAAJSYg] next=12'").Out,
+              RunCli("resolve '[AIAAJSYg]' '[AIAAJSYg]'").Out);
     // A link without pairs is the code alone; render takes it as it takes the code.
     EXPECT_EQ(RunCli("show 'page#AIAAJSYg'").Out, picture);
     EXPECT_EQ(Sh("\"$CLI\" render 'page#AIAAJSYg&next=11' -o \"$T/link.png\" && "
@@ -334,7 +336,11 @@ TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
     EXPECT_EQ(RunCli(puzzle + "-- '[AQAAIAAKAAKAAg]'").Out, searched.Out);
     EXPECT_EQ(RunCli("search --pairs '4 4' -- -Ag").Err, "morv-cli: cannot decode: -Ag\n");
     EXPECT_EQ(RunCli("search --pairs '4 4' Ag -- Ag").Status, 2) << "one CODE only";
-    EXPECT_EQ(RunCli("search --pairs '4 4'").Status, 2) << "CODE is required";
+    // Without CODE the positions come from the input, one a line.
+    const Outcome lines = RunCli("search --pairs '4 4' --format tsv", "[Ag]\n[Ag] next=22\n");
+    EXPECT_EQ(lines.Status, 0);
+    EXPECT_EQ(std::count(lines.Out.begin(), lines.Out.end(), '\n'), 3) << lines.Out;
+    EXPECT_EQ(RunCli("search Ag").Status, 2) << "no pairs";
     EXPECT_NE(RunCli("resolve --help").Out.find("Usage: morv-cli resolve [OPTIONS] [CODE...]\n"),
               std::string::npos);
 }
@@ -727,7 +733,11 @@ TEST(CliStreaming, EachLineIsAnsweredBeforeTheNextIsWritten) {
         {"jsonl", "", "{\"code\":\"[AIAAJSYg]\",\"chains\":0,\"score\":0,\"final\":\"[AIAAJSYg]\",\"steps\":[]}\n",
          "{\"code\":\"[Ag]\",\"chains\":0,\"score\":0,\"final\":\"[Ag]\",\"steps\":[]}\n"},
     };
+    // A system without terminals to open (some containers) is tested through pipes alone.
+    const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+    if (probe >= 0) close(probe);
     for (const bool terminal : {false, true}) {
+        if (terminal && probe < 0) continue;
         for (const Format& format : formats) {
             for (const char* jobs : {"1", "4"}) {
                 const std::string name = std::string(format.Name) + ", --jobs " + jobs + (terminal ? ", terminal" : ", pipe");
@@ -752,13 +762,13 @@ TEST(CliJobs, LongAnswersKeepMemoryBounded) {
     const std::string code = "[BBCTTTTTTTTTTTTTTTRKaaaaaaaaaaaaaaag]";
     const Outcome one = RunCli("resolve --format jsonl --connections 2 '" + code + "'");
     ASSERT_EQ(one.Out.size(), 2296u);
+    const std::string sum = Sh("yes '" + one.Out.substr(0, one.Out.size() - 1) + "' | head -n 300000 | cksum").Out;
     for (const int jobs : {16, 256}) {
         const auto [peak, status] = PeakKilobytes("yes '" + code + "' | head -n 300000 | \"$CLI\" resolve --format jsonl "
                                                   "--connections 2 --jobs " + std::to_string(jobs) +
                                                   " | cksum > \"$T/sum.txt\"");
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(ReadFile(Folder() + "/sum.txt"),
-                  Sh("yes '" + one.Out.substr(0, one.Out.size() - 1) + "' | head -n 300000 | cksum").Out);
+        EXPECT_EQ(ReadFile(Folder() + "/sum.txt"), sum);
         EXPECT_LT(peak, (64 + jobs) * 1024) << jobs << " jobs: kilobytes at most";
     }
 }
@@ -809,10 +819,16 @@ TEST(CliLimits, NoCommandAbortsWhenMemoryOrThreadsRunOut) {
     WriteFile(Folder() + "/picture.txt", TwoChainPicture);
     int failures = 0;
     for (const char* command : commands) {
+        const Outcome free = Sh(command);
+        EXPECT_EQ(free.Status, 0) << command;
         for (long limit = high; limit < high + 3072; limit += 64) {
             const Outcome outcome = run(limit, command);
-            ended(outcome, std::string(command) + " under " + std::to_string(limit) + " KB");
+            const std::string what = std::string(command) + " under " + std::to_string(limit) + " KB";
+            ended(outcome, what);
             if (outcome.Status == 1) ++failures;
+            if (outcome.Status == 0) {
+                EXPECT_EQ(outcome.Out, free.Out) << what;
+            }
         }
     }
     EXPECT_GT(failures, 0) << "no command ran out of memory: the limits are too high to test anything";

@@ -7,7 +7,7 @@ if(TARGET morv AND TARGET morv_images AND X11_FOUND AND NOT WIN32)
   target_link_libraries(morv-e2e-close PRIVATE X11::X11)
   add_executable(morv-e2e-cells ${CMAKE_CURRENT_LIST_DIR}/CheckCells.cpp)
 
-  foreach(case opens elsewhere clipboard keys)
+  foreach(case opens elsewhere clipboard keys big-icon)
     add_test(NAME e2e_window_${case}
              COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/window.sh ${case} $<TARGET_FILE:morv>
                      ${PROJECT_BINARY_DIR}/Image $<TARGET_FILE:morv-e2e-close>

@@ -93,6 +93,15 @@ case "$case_name" in
     keys=$(grep -cE '^[A-Za-z]+=' "$work/Setting.ini" || true)
     [ "$sections" = 4 ] && [ "$keys" = 25 ] || fail "Setting.ini has $sections sections and $keys keys"
     ;;
+  big-icon)
+    # An icon too large for X's one request is shrunk, and the program goes on as ever.
+    convert -size 2048x2048 xc:'#3366cc' -define bmp:format=bmp4 "$work/Image/morv-icon.bmp"
+    rm -f "$work/Setting.ini"
+    start
+    xprop -notype -id "$window" 32c _NET_WM_ICON | grep -q '= 256, 256, ' || fail "the icon is not 256 x 256"
+    close
+    [ -f "$work/Setting.ini" ] || fail "no Setting.ini after closing"
+    ;;
   elsewhere)
     start /
     shot empty

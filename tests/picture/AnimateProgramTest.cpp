@@ -277,6 +277,9 @@ TEST(AnimateProgramTest, APngSheetIsNamedAndMinusZeroIsZero) {
 // Drawn at scale 1 and enlarged row by row as it is written: a picture's memory does not
 // grow with its scale, and a picture above the bounds is refused unless forced.
 TEST(AnimateProgramTest, MemoryStaysNearTheScaleOnePictureAndHugeOnesNeedForce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's own bookkeeping outweighs what is measured";
+#endif
     TempFolder folder;
     const std::string out = (folder.Path / "out").string();
     const std::string large = Stairs(64, 64);

@@ -100,7 +100,7 @@ TEST(BitmapDecoderTest, RefusesWhatItCannotReadOrWhatClaimsMoreThanTheFileHolds)
         {"core header cut short", core24.substr(0, 20)},
         {"core rows cut short", core24.substr(0, core24.size() - 1)},
         {"bit field masks cut short", Small(Fields16).substr(0, 60)},
-        {"run-length without its end", rle8.substr(0, rle8.size() - 2)},
+        {"run-length with its last row cut short", rle8.substr(0, rle8.size() - 6)},
         {"index past a short palette", Small(Info8Short, 4)},
         {"run-length index past a short palette", Small(Rle8Short, 4)},
         {"os2 2.x Huffman coding", Patched(Small({"os2", 64, 1}), 30, 3)},
@@ -176,4 +176,21 @@ TEST(BitmapDecoderTest, RunLengthLeavesSkippedPixelsAtColourZeroAndDropsThoseOut
     const uint32_t c0 = BitmapForms::PaletteColour(0), c7 = BitmapForms::PaletteColour(7),
                    c9 = BitmapForms::PaletteColour(9);
     EXPECT_EQ(picture->Pixels, (std::vector<uint32_t>{c0, c0, c0, c0, c9, c7, c7, c7, c0, c0}));
+}
+
+// Without its end-of-picture code, a stream that has given every row is complete, with or
+// without the last row's end of line.
+TEST(BitmapDecoderTest, RunLengthWithoutItsEndIsReadWhenEveryRowIsThere) {
+    for (const Form& form : {Rle8, Form{"run-length 4", 40, 4, 2}}) {
+        const std::string file = BitmapForms::Encode(form, 9, 4, [](int32_t x, int32_t y) {
+            return static_cast<uint32_t>((x * 3 + y) % 7);
+        });
+        const std::unique_ptr<Surface> whole = Decode(file);
+        ASSERT_NE(whole, nullptr) << form.Name;
+        for (const size_t cut : {2u, 4u}) {
+            const std::unique_ptr<Surface> picture = Decode(file.substr(0, file.size() - cut));
+            ASSERT_NE(picture, nullptr) << form.Name << " without its last " << cut << " bytes";
+            EXPECT_EQ(picture->Pixels, whole->Pixels) << form.Name;
+        }
+    }
 }

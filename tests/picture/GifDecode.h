@@ -61,7 +61,8 @@ inline FileBytes RewrittenByLibrary(const FileBytes& bytes) {
     if (DGifSlurp(in) == GIF_OK) {
         GifFileType* writer = EGifOpen(&out, GifDecodeDetail::Append, &error);
         if (writer != nullptr) {
-            // The writer takes over what was read; EGifSpew writes it all and closes.
+            // The writer borrows what was read, which the reader frees; EGifSpew writes it all
+            // and closes the writer.
             writer->SWidth = in->SWidth;
             writer->SHeight = in->SHeight;
             writer->SColorResolution = in->SColorResolution;
@@ -72,11 +73,6 @@ inline FileBytes RewrittenByLibrary(const FileBytes& bytes) {
             writer->SavedImages = in->SavedImages;
             writer->ExtensionBlockCount = in->ExtensionBlockCount;
             writer->ExtensionBlocks = in->ExtensionBlocks;
-            in->SColorMap = nullptr;
-            in->SavedImages = nullptr;
-            in->ImageCount = 0;
-            in->ExtensionBlocks = nullptr;
-            in->ExtensionBlockCount = 0;
             if (EGifSpew(writer) != GIF_OK) out.clear();
         }
     }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "picture/BitmapFile.h"
+#include "picture/BitmapFit.h"
 
 std::string WindowTitle() {
     char title[64];
@@ -33,11 +34,13 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::LoadIcon(const std::string& path) {
     if (Window == nullptr) return;
-    const std::unique_ptr<Surface> picture = LoadSurfaceWithAlpha(path, "");
-    if (picture == nullptr) return;
+    const std::unique_ptr<Surface> loaded = LoadSurfaceWithAlpha(path, "");
+    if (loaded == nullptr) return;
+    // A large picture would overflow the one request in which X takes an icon.
+    Surface picture = ShrunkToFit(*loaded, LargestIconSide);
     SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(picture->Pixels.data(), picture->Width, picture->Height, 32,
-                                           picture->Width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_CreateRGBSurfaceWithFormatFrom(picture.Pixels.data(), picture.Width, picture.Height, 32,
+                                           picture.Width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (icon == nullptr) return;
     SDL_SetWindowIcon(Window, icon);
     SDL_FreeSurface(icon);
