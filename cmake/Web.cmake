@@ -26,7 +26,7 @@ set(SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 file(GLOB MORV_CORE_SOURCES CONFIGURE_DEPENDS
   ${SRC}/field/*.cpp ${SRC}/board/*.cpp ${SRC}/config/*.cpp ${SRC}/shell/*.cpp ${SRC}/sequence/*.cpp
   ${SRC}/tools/*.cpp ${SRC}/search/*.cpp ${SRC}/study/*.cpp ${SRC}/picture/*.cpp ${SRC}/cli/*.cpp)
-list(FILTER MORV_CORE_SOURCES EXCLUDE REGEX "/cli/(Main|NoAnimate)\\.cpp$")
+list(FILTER MORV_CORE_SOURCES EXCLUDE REGEX "/cli/([A-Za-z]*Main|NoAnimate)\\.cpp$")
 add_library(morv_core STATIC ${MORV_CORE_SOURCES})
 target_include_directories(morv_core PUBLIC ${SRC})
 # PNGs through stb_image_write, header-only, from the build machine's /usr/include: copied alone

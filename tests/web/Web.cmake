@@ -7,7 +7,8 @@ add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -O1)
 # morv-cli is not built for the web; the settings file's POSIX cases (links, FIFOs, a full disk
 # by rlimit) need a system the page does not have (the page keeps its settings as text); the
 # search runs on threads, which a page without cross-origin isolation cannot start.
-set(MORV_TESTS_LEFT_OUT SearchCommandTest SettingsTest PlacementSearchTest StudyExportHintTest)
+set(MORV_TESTS_LEFT_OUT SearchCommandTest SearchProgramTest SettingsTest PlacementSearchTest BeamSearchTest
+    StudyExportHintTest)
 
 morv_test_folder(field "morv_core")
 morv_test_folder(config "morv_core")
