@@ -162,7 +162,9 @@ void WholeFrame(benchmark::State& state, const Configuration& c) {
 // or on: Down held, so that a pair is dealt every few frames and each asks the hint's worker
 // for a search; after a game over, RESET and the Start key begin the next game. The hint
 // must cost the frame nothing but handing over the position and drawing the outline: the
-// figures of the two runs are compared side by side.
+// figures of the two runs are compared side by side. Frames here come far faster than 60 a
+// second, so the worker searches flat out beside them and its answers mostly come after
+// their pair has gone (hinted_frames counts the frames that drew one).
 void PlayingFrame(benchmark::State& state, bool hint) {
     StudyRoom study([] { return std::string("bench"); });
     Program program(Default, &study);
@@ -187,9 +189,11 @@ void PlayingFrame(benchmark::State& state, bool hint) {
     double best = 1e9;
     double total = 0;
     double worst = 0;
+    int64_t hinted = 0;  // frames that drew an outline: the hint was really searched
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         next();
+        hinted += study.Hint ? 1 : 0;
         benchmark::DoNotOptimize(program.BackBuffer.Pixels.data());
         benchmark::ClobberMemory();
         const double seconds =
@@ -203,7 +207,7 @@ void PlayingFrame(benchmark::State& state, bool hint) {
     state.counters["memcpys_mean"] = total / static_cast<double>(state.iterations()) / memcpy;
     state.counters["best_us"] = best * 1e6;
     state.counters["worst_us"] = worst * 1e6;
-    state.counters["hint"] = hint && study.HintOn ? 1 : 0;
+    state.counters["hinted_frames"] = static_cast<double>(hinted) / static_cast<double>(state.iterations());
 }
 
 }  // namespace

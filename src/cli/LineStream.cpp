@@ -21,31 +21,30 @@ struct Answers {
     std::string Output;
     std::string Warnings;
     bool Succeeded = true;
-    size_t Produced = 0;  // output bytes in all, those written early included
+    size_t Produced = 0;  // output and warning bytes in all, those written early included
 };
 
 // Answers the lines of block into answers; whenever the output reaches limit, spill() is
 // asked to take it (false: stop, the output failed).
 template <class Spill>
 void AnswerBlock(const LineBlock& block, LineAnswerer& answerer, Answers& answers, size_t limit, Spill spill) {
+    // Warnings count with the answers: one can be as long as the answer it comes with.
+    const auto held = [&answers] { return answers.Output.size() + answers.Warnings.size(); };
+    const auto answer = [&](const InputLine& line) {
+        const size_t before = held();
+        if (!answerer.Answer(line, answers.Output, answers.Warnings)) answers.Succeeded = false;
+        answers.Produced += held() - before;
+    };
     const std::string_view text(block.Text);
     size_t at = 0;
     while (at < text.size()) {
         const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
         const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
-        const size_t before = answers.Output.size();
-        if (!answerer.Answer(InputLine{text.substr(at, end - at), nullptr}, answers.Output, answers.Warnings))
-            answers.Succeeded = false;
-        answers.Produced += answers.Output.size() - before;
+        answer(InputLine{text.substr(at, end - at), nullptr});
         at = end + 1;
-        if (answers.Output.size() >= limit && !spill()) return;
+        if (held() >= limit && !spill()) return;
     }
-    if (block.HasLong) {
-        const size_t before = answers.Output.size();
-        if (!answerer.Answer(InputLine{{}, &block.Long}, answers.Output, answers.Warnings))
-            answers.Succeeded = false;
-        answers.Produced += answers.Output.size() - before;
-    }
+    if (block.HasLong) answer(InputLine{{}, &block.Long});
 }
 
 // Writes the warnings and answers held so far; false once out has failed.

@@ -14,14 +14,31 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "cli/CliCommands.h"
+#include "cli/CliMain.h"
 #include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
 #include "cli/PictureCommands.h"
 #include "cli/ResolveStream.h"
 #include "cli/SearchCommand.h"
+#include "search/BeamSearch.h"
+#include "study/ShareText.h"
 
 namespace {
+
+bool ErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
 
 // A whole-number option from low to high; any other value is a usage error that names the
 // range, whatever the text was.
@@ -240,7 +257,8 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* searchCommand = app.add_subcommand(
         "search", "Find the best placements of the coming pairs on a position, every sequence tried.");
     AddFieldOptions(*searchCommand, field);
-    CLI::Option* searchCode = searchCommand->add_option("CODE", search.Code, "the field code");
+    CLI::Option* searchCode =
+        searchCommand->add_option("CODE", search.Code, "the field code; none or - for one on each input line");
     CLI::Option* pairList = searchCommand->add_option(
         "--pairs", searchPairs, "the coming pairs, such as \"4 5, 6 6\" (kinds 4 to 8)");
     CLI::Option* seedOption =
@@ -252,17 +270,35 @@ int RunCommandLine(int argc, char** argv) {
     searchCommand
         ->add_option("--order", searchSeed.Order, "with --seed: colour of each colour slot, digits 0 to 4")
         ->needs(seedOption);
+    // Its range is known once --beam is: read after the parse.
+    std::string searchCountText;
     CLI::Option* countOption =
-        AddNumberOption(*searchCommand, "--count", searchSeed.Count, 1, PlacementSearch::MaxPairs,
-                        "with --seed: how many pairs, 1 to " + std::to_string(PlacementSearch::MaxPairs))
+        searchCommand
+            ->add_option("--count", searchCountText,
+                         "with --seed: how many pairs, 1 to " + std::to_string(PlacementSearch::MaxPairs) + " (" +
+                             std::to_string(BeamSearch::MaxPairs) + " with --beam)")
+            ->type_name("INT")
             ->needs(seedOption);
     seedOption->needs(countOption);
-    searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear or chains=N")
+    int32_t searchFrom = 1;
+    AddNumberOption(*searchCommand, "--from", searchFrom, 1, 1000000,
+                    "with --seed: start at this pair of the seed's, counting from 1 (default 1)")
+        ->needs(seedOption);
+    AddDecimalOption(*searchCommand, "--time-limit", search.Limits.Seconds, 0, 31536000, "seconds", "2.5",
+                     "stop after this many seconds and answer with the best found (0: none)");
+    AddNumberOption(*searchCommand, "--beam", search.Beam, 1, 100000,
+                    "build chains over long sequences: a beam search keeping this many positions a pair");
+    AddNumberOption(*searchCommand, "--top", search.Top, 0, 1000,
+                    "also rank this many first placements, each with its best sequence's value (default 0)");
+    int32_t searchMaxPositions = 0;
+    AddNumberOption(*searchCommand, "--max-positions", searchMaxPositions, 0, 2000000000,
+                    "stop after about this many placements tried and answer with the best found (0: none)");
+    searchCommand->add_option("--goal", searchGoal, "chains (the default), score, clear, chains=N or fire")
         ->capture_default_str();
     AddNumberOption(*searchCommand, "--jobs", search.Jobs, 1, 1024,
                     "threads, 1 to 1024 (default: all cores)");
-    searchCommand->add_option("--format", searchFormat, "text or jsonl")
-        ->check(CLI::IsMember({"text", "jsonl"}))
+    searchCommand->add_option("--format", searchFormat, "text, tsv or jsonl")
+        ->check(CLI::IsMember({"text", "tsv", "jsonl"}))
         ->capture_default_str();
     searchCommand->footer(
         "Example:\n  morv-cli search '[AQAAIAAKAAKAAg]' --pairs '6 6, 4 5' --goal chains=2\n"
@@ -300,8 +336,8 @@ int RunCommandLine(int argc, char** argv) {
                    searchCommand->parsed()) {
             const size_t codes = codeWords.size() + showCode->count() + renderCode->count() +
                                  animateCode->count() + searchCode->count();
-            // animate reads its code from standard input when it is given none.
-            if (codes > 1 || (codes == 0 && !animateCommand->parsed()))
+            // animate and search read from standard input when they are given no code.
+            if (codes > 1 || (codes == 0 && !animateCommand->parsed() && !searchCommand->parsed()))
                 throw CLI::ValidationError(codes == 0 ? "CODE is required" : "one CODE only");
             if (!codeWords.empty()) (searchCommand->parsed() ? search.Code : code) = codeWords.front();
         } else if (!codeWords.empty()) {
@@ -315,20 +351,34 @@ int RunCommandLine(int argc, char** argv) {
                         "--seed", "must be a whole number from 0 to 4294967295: " + searchSeedText);
                 }
                 if (!CheckOrder(searchSeed, error)) throw CLI::ValidationError("--order", error);
-                search.Pairs = DealtPairs(searchSeed);
+                const int32_t most = search.Beam > 0 ? BeamSearch::MaxPairs : PlacementSearch::MaxPairs;
+                int64_t count = 0;
+                if (!ParseWholeNumber(searchCountText, 1, most, count))
+                    throw CLI::ValidationError(RangeMessage("--count", 1, most));
+                searchSeed.Count = static_cast<int32_t>(count);
+                search.Pairs = DealtPairs(searchSeed, searchFrom);
             } else if (pairList->count() > 0) {
-                if (!ParsePairList(searchPairs, search.Pairs, error))
+                if (!ParsePairList(searchPairs, search.Pairs, error,
+                                   search.Beam > 0 ? BeamSearch::MaxPairs : PlacementSearch::MaxPairs))
                     throw CLI::ValidationError("--pairs", error);
-            } else {
-                throw CLI::ValidationError("search", "needs the pairs: --pairs or --seed with --count");
+            } else if (!search.Code.empty() && search.Code != "-") {
+                const std::optional<ShareText::Shared> shared = ShareText::Parse(search.Code);
+                if (!shared || (shared->Pairs.empty() && !shared->PairsMalformed))
+                    throw CLI::ValidationError(
+                        "search", "needs the pairs: --pairs, --seed with --count, or a share text with next=");
             }
             const std::optional<SearchGoal> goal = SearchGoal::Parse(searchGoal);
             if (!goal) {
                 throw CLI::ValidationError(
-                    "--goal", "takes chains, score, clear or chains=N (N 1 to 100000): " + searchGoal);
+                    "--goal", "takes chains, score, clear, chains=N (N 1 to 100000) or fire: " + searchGoal);
             }
             search.Goal = *goal;
-            search.Json = searchFormat == "jsonl";
+            search.Format = searchFormat == "tsv"     ? AnswerFormat::Tsv
+                            : searchFormat == "jsonl" ? AnswerFormat::Jsonl
+                                                      : AnswerFormat::Text;
+            search.Limits.Placements = static_cast<uint64_t>(searchMaxPositions);
+            search.CatchSignals = true;
+            search.Progress = ErrorIsTerminal();
         }
     } catch (const CLI::CallForHelp& e) {
         app.exit(e);
@@ -370,7 +420,7 @@ int RunCommandLine(int argc, char** argv) {
     }
     if (animateCommand->parsed()) return RunAnimate(field, code, animate, std::cin, std::cerr);
 
-    if (searchCommand->parsed()) return RunSearch(field, search, std::cout, std::cerr);
+    if (searchCommand->parsed()) return RunSearch(field, search, std::cin, std::cout, std::cerr);
     return 2;
 }
 
@@ -378,7 +428,7 @@ int RunCommandLine(int argc, char** argv) {
 
 // Memory or threads that the system refuses end the run with a message and status 1, never
 // with an abort.
-int main(int argc, char** argv) {
+int CliMain(int argc, char** argv) {
     try {
         std::ios::sync_with_stdio(false);  // it allocates the standard streams' buffers
         return RunCommandLine(argc, argv);
@@ -389,3 +439,9 @@ int main(int argc, char** argv) {
     }
     return 1;
 }
+
+#ifndef _WIN32
+int main(int argc, char** argv) {
+    return CliMain(argc, argv);
+}
+#endif

@@ -7,18 +7,20 @@
 
 namespace {
 
-// The player's inputs, each as the Moving step applies it in a frame of its own. The
-// player can always keep a state as it is between two of them: a tap of Up and then Down
-// resets the wait for the next automatic fall without moving the pair, and Up refills the
-// lock delay, so every input can be given to every state, and a pair that rests on
+// Every input can be given to every state: the player can always keep a state as it is
+// between two of them (a tap of Up and then Down resets the wait for the next automatic fall
+// without moving the pair, and Up refills the lock delay), and a pair that rests on
 // something (no half step pending) can be locked there by holding Down.
-enum class Input { Left, Right, Up, Down, RotateLeft, RotateRight };
-constexpr Input Inputs[] = {Input::Left, Input::Right,      Input::Up,
-                            Input::Down, Input::RotateLeft, Input::RotateRight};
+constexpr PairKey MovesFirst[] = {PairKey::Left, PairKey::Right,      PairKey::Up,
+                                  PairKey::Down, PairKey::RotateLeft, PairKey::RotateRight};
+// Turns and sideways moves before Up and Down: the shortest path found to a place then turns
+// and moves the pair first and drops it last, as a player does.
+constexpr PairKey TurnsFirst[] = {PairKey::RotateLeft, PairKey::RotateRight, PairKey::Left,
+                                  PairKey::Right,      PairKey::Up,          PairKey::Down};
 
 }  // namespace
 
-PairReach::PairReach() : Control(std::make_unique<Pair>(), 0) {}
+PairReach::PairReach(bool turnsFirst) : Control(std::make_unique<Pair>(), 0), TurnsFirstOrder(turnsFirst) {}
 
 void PairReach::Load(const ControlState& state) {
     Control.X = state.X;
@@ -43,7 +45,7 @@ size_t PairReach::IndexOf(const ControlState& state) const {
            (state.FlipArmed ? 1 : 0);
 }
 
-void PairReach::AddPlacement(Field& field, const ControlState& state) {
+void PairReach::AddPlacement(Field& field, const ControlState& state, uint32_t index) {
     Load(state);
     // The tear and the write of the Tearing step, recorded so that the cells it wrote can be
     // read back and restored.
@@ -58,7 +60,7 @@ void PairReach::AddPlacement(Field& field, const ControlState& state) {
     }
     // Pivot first, then the other piece; they are two different cells.
     Placement placement{state.X,        state.Y,           state.Rotation, changes[0].Column,
-                        changes[0].Row, changes[1].Column, changes[1].Row};
+                        changes[0].Row, changes[1].Column, changes[1].Row, index};
     const auto sameCells = [&](const Placement& known) {
         return known.PivotX == placement.PivotX && known.PivotY == placement.PivotY &&
                known.OtherX == placement.OtherX && known.OtherY == placement.OtherY;
@@ -69,6 +71,8 @@ void PairReach::AddPlacement(Field& field, const ControlState& state) {
 const std::vector<Placement>& PairReach::Find(Field& field) {
     Found.clear();
     Queue.clear();
+    Parent.clear();
+    Via.clear();
     Width = field.Width;
     Height = field.Height;
     const int32_t spawn = (Width + 1) / 2 - 1;
@@ -79,30 +83,43 @@ const std::vector<Placement>& PairReach::Find(Field& field) {
     const ControlState entry{spawn, 0, 0, -1, false};
     Seen[IndexOf(entry)] = 1;
     Queue.push_back(entry);
+    Parent.push_back(0);
+    Via.push_back(PairKey::Down);
     for (size_t next = 0; next < Queue.size(); ++next) {
         const ControlState state = Queue[next];
         if (state.YOffset == 0) {
             Load(state);
-            if (Control.IsGrounded(field)) AddPlacement(field, state);
+            if (Control.IsGrounded(field)) AddPlacement(field, state, static_cast<uint32_t>(next));
         }
-        for (Input input : Inputs) {
+        for (PairKey input : TurnsFirstOrder ? TurnsFirst : MovesFirst) {
             Load(state);
             bool flipped = false;
             switch (input) {
-                case Input::Left: Control.SteerHorizontal(field, 0, true, false); break;
-                case Input::Right: Control.SteerHorizontal(field, 0, false, true); break;
-                case Input::Up: Control.SteerVertical(field, state.YOffset, true, false); break;
-                case Input::Down: Control.SteerVertical(field, state.YOffset, false, true); break;
-                case Input::RotateLeft: Control.SteerRotation(field, true, false, flipped); break;
-                case Input::RotateRight: Control.SteerRotation(field, false, true, flipped); break;
+                case PairKey::Left: Control.SteerHorizontal(field, 0, true, false); break;
+                case PairKey::Right: Control.SteerHorizontal(field, 0, false, true); break;
+                case PairKey::Up: Control.SteerVertical(field, state.YOffset, true, false); break;
+                case PairKey::Down: Control.SteerVertical(field, state.YOffset, false, true); break;
+                case PairKey::RotateLeft: Control.SteerRotation(field, true, false, flipped); break;
+                case PairKey::RotateRight: Control.SteerRotation(field, false, true, flipped); break;
             }
             const ControlState after = Read();
             uint8_t& seen = Seen[IndexOf(after)];
             if (seen == 0) {
                 seen = 1;
                 Queue.push_back(after);
+                Parent.push_back(static_cast<uint32_t>(next));
+                Via.push_back(input);
             }
         }
     }
     return Found;
+}
+
+std::vector<PairKey> PairReach::InputsTo(const Placement& placement) const {
+    std::vector<PairKey> inputs;
+    for (uint32_t state = placement.State; state != 0 && state < Queue.size(); state = Parent[state]) {
+        inputs.push_back(Via[state]);
+    }
+    std::reverse(inputs.begin(), inputs.end());
+    return inputs;
 }

@@ -11,6 +11,10 @@
 
 class Field;
 
+// The player's inputs, each as the Moving step applies it in a frame of its own: a tap of a
+// sideways or turning key, one frame of Up or Down held (half a row).
+enum class PairKey : uint8_t { Left, Right, Up, Down, RotateLeft, RotateRight };
+
 // One way to put the pair down: the control state it locks in and the cells its two pieces
 // come to rest in once a lying pair has torn.
 struct Placement {
@@ -21,11 +25,15 @@ struct Placement {
     int32_t PivotY = 0;
     int32_t OtherX = 0;  // where the other piece rests
     int32_t OtherY = 0;
+    uint32_t State = 0;  // the control state it locks in, in PairReach's walk of this shape
 };
 
 class PairReach {
   public:
-    PairReach();
+    // turnsFirst: the walk tries turns before moves, and Up and Down last, so that the paths
+    // of InputsTo read as a player steers (KeyPath); the placements are the same, perhaps in
+    // another order.
+    explicit PairReach(bool turnsFirst = false);
 
     // The placements of a pair dealt on this field, in the order a breadth-first walk from
     // the entry state meets them; placements that rest in the same two cells appear once
@@ -33,6 +41,10 @@ class PairReach {
     // cells are empty is read; the field is written during the call (the game's own
     // placement, to see where the pieces land) and given back as it was.
     const std::vector<Placement>& Find(Field& field);
+
+    // After Find: the shortest sequence of inputs from the entry state to the state that
+    // placement locks in (its State), in the order they are given.
+    std::vector<PairKey> InputsTo(const Placement& placement) const;
 
   private:
     // What of the pair decides its later moves. The sideways slide offset only limits how
@@ -48,12 +60,16 @@ class PairReach {
     void Load(const ControlState& state);
     ControlState Read() const;
     size_t IndexOf(const ControlState& state) const;
-    void AddPlacement(Field& field, const ControlState& state);
+    void AddPlacement(Field& field, const ControlState& state, uint32_t index);
 
     ActivePair Control;
     int32_t Width = 0;
     int32_t Height = 0;
     std::vector<uint8_t> Seen;  // by IndexOf
     std::vector<ControlState> Queue;
+    // By index in Queue: the state each was first reached from, and by which input.
+    std::vector<uint32_t> Parent;
+    std::vector<PairKey> Via;
+    bool TurnsFirstOrder = false;
     std::vector<Placement> Found;
 };

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <thread>
 
 #include "search/ReachCache.h"
+#include "search/SearchRules.h"
 
 namespace {
 
@@ -41,53 +43,7 @@ void Describe(const Board& board, std::string* cells, Census& census) {
     if (cells != nullptr && half) cells->push_back(static_cast<char>(pending));
 }
 
-// Colour pieces, garbage and stones: what is left on the field.
-int32_t PiecesOn(const Board& board) {
-    int32_t pieces = 0;
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) {
-            const int32_t kind = board.KindAt(x, y);
-            pieces += kind != CellKind::Empty && kind != CellKind::Wall ? 1 : 0;
-        }
-    }
-    return pieces;
-}
-
-bool IsClear(const Board& board) {
-    Census census;
-    Describe(board, nullptr, census);
-    return !census.HasGarbage &&
-           std::all_of(census.Colours.begin(), census.Colours.end(), [](int32_t n) { return n == 0; });
-}
-
-// Places the pair and resolves the position; returns the chain reached and the points.
-void PlaceAndResolve(Board& board, const Placement& where, const PairKinds& pair, int32_t& chain,
-                     int64_t& points) {
-    PutPair(board, where, pair);
-    points = 0;
-    board.Resolve([&points](const BoardStep& step) { points += step.Points; });
-    chain = board.Chain();
-}
-
-// A pair of one colour lands the same way with its pieces exchanged.
-bool RepeatsEarlier(const std::vector<Placement>& placements, size_t i, const PairKinds& pair) {
-    if (pair.Pivot != pair.Other) return false;
-    const Placement& p = placements[i];
-    for (size_t j = 0; j < i; ++j) {
-        const Placement& q = placements[j];
-        if (q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX && q.OtherY == p.PivotY)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-void PutPair(Board& board, const Placement& where, const PairKinds& pair) {
-    board.SetKind(where.PivotX, where.PivotY, pair.Pivot);
-    board.SetKind(where.OtherX, where.OtherY, pair.Other);
-    board.SetChain(0);
-}
 
 struct PlacementSearch::Worker {
     Worker(int32_t width, int32_t height, ShapeTable& shapes) : Reach(width, height, shapes) {}
@@ -111,7 +67,53 @@ struct PlacementSearch::TaskPass {
 struct PlacementSearch::Shared {
     // The longest chain of a whole sequence found so far, for the chains goal's cut-off.
     std::atomic<int32_t> BestChain{-1};
+    std::atomic<int32_t> Stop{static_cast<int32_t>(SearchStop::None)};  // a SearchStop
+    std::atomic<uint64_t> Placements{0};  // over all passes, counted in batches
+    std::atomic<size_t> TasksDone{0};
+    std::atomic<size_t> Tasks{0};
+    std::atomic<int32_t> Pass{0};
+    SearchLimits Limits;
+    std::chrono::steady_clock::time_point Deadline;
+
+    bool Stopped() const { return Stop.load(std::memory_order_relaxed) != 0; }
+    void StopFor(SearchStop reason) {
+        int32_t none = 0;
+        Stop.compare_exchange_strong(none, static_cast<int32_t>(reason));
+    }
 };
+
+namespace {
+
+// Placements a thread makes between two looks at the limits.
+constexpr uint64_t CheckInterval = 256;
+
+}  // namespace
+
+void PlacementSearch::RequestStop() {
+    Common->StopFor(SearchStop::Requested);
+}
+
+SearchProgress PlacementSearch::Progress() const {
+    SearchProgress progress;
+    progress.Placements = Common->Placements.load(std::memory_order_relaxed);
+    progress.TasksDone = Common->TasksDone.load(std::memory_order_relaxed);
+    progress.Tasks = Common->Tasks.load(std::memory_order_relaxed);
+    progress.Pass = Common->Pass.load(std::memory_order_relaxed);
+    progress.BestChain = Goal.Goal == SearchGoal::Chains ? Common->BestChain.load(std::memory_order_relaxed) : -1;
+    return progress;
+}
+
+bool PlacementSearch::CountPlacement(SearchStats& stats) {
+    stats.Placements += 1;
+    if (stats.Placements % CheckInterval == 0) {
+        const uint64_t total = Common->Placements.fetch_add(CheckInterval, std::memory_order_relaxed) + CheckInterval;
+        if (Common->Limits.Placements > 0 && total >= Common->Limits.Placements)
+            Common->StopFor(SearchStop::PlacementLimit);
+        if (Common->Limits.Seconds > 0 && std::chrono::steady_clock::now() >= Common->Deadline)
+            Common->StopFor(SearchStop::TimeLimit);
+    }
+    return Common->Stopped();
+}
 
 PlacementSearch::PlacementSearch(const Board& start, std::vector<PairKinds> pairs, SearchGoal goal)
     : Start(start),
@@ -120,6 +122,10 @@ PlacementSearch::PlacementSearch(const Board& start, std::vector<PairKinds> pair
       Shapes(std::make_unique<ShapeTable>()),
       Common(std::make_unique<Shared>()) {
     if (Pairs.size() > static_cast<size_t>(MaxPairs)) Pairs.resize(static_cast<size_t>(MaxPairs));
+    if (Goal.Goal == SearchGoal::Fire) {
+        CutAtFire = true;
+        Goal.Goal = SearchGoal::Chains;
+    }
 }
 
 PlacementSearch::~PlacementSearch() = default;
@@ -130,6 +136,7 @@ namespace {
 // the cells: negative when a is worse than b.
 int ComparePrimary(const SearchGoal& goal, const SearchOutcome& a, const SearchOutcome& b) {
     if (a.Valid != b.Valid) return a.Valid ? 1 : -1;
+    if (a.Survives != b.Survives) return a.Survives ? 1 : -1;
     if (goal.Goal == SearchGoal::Chains && a.Chain != b.Chain) return a.Chain < b.Chain ? -1 : 1;
     if (a.Score != b.Score) return a.Score < b.Score ? -1 : 1;
     return 0;
@@ -161,6 +168,7 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
     }
     if (depth == End) {
         end.Pieces = PiecesOn(board);
+        end.Survives = !SpawnTaken(board);
         return end;
     }
 
@@ -187,7 +195,8 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
         worker.Stats.CutOffs += 1;
         return {};
     }
-    if (Goal.Goal == SearchGoal::Chains && pass == nullptr &&
+    // Ranking the first placements needs the value of each, not only of the best.
+    if (Goal.Goal == SearchGoal::Chains && pass == nullptr && Top <= 1 &&
         std::max<int64_t>(pathChain, chainBound) < Common->BestChain.load(std::memory_order_relaxed)) {
         worker.Stats.CutOffs += 1;
         SearchOutcome cut;
@@ -219,20 +228,28 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
     SearchOutcome best;
     for (size_t i = 0; i < placements.size(); ++i) {
         if (RepeatsEarlier(placements, i, pair)) continue;
+        if (pass == nullptr && Common->Stopped()) {
+            // What was found so far holds only for the placements tried. The walks that hand
+            // out and gather back the threads' positions go on: they must meet the same ones.
+            best.Exact = false;
+            break;
+        }
         Board child = board;
         int32_t chain = 0;
         int64_t points = 0;
         PlaceAndResolve(child, placements[i], pair, chain, points);
-        worker.Stats.Placements += 1;
+        CountPlacement(worker.Stats);
         const int32_t longest = std::max(pathChain, chain);
 
         SearchOutcome candidate;
         if (last) {
+            candidate.Survives = !SpawnTaken(child);
             if (shortest) {
                 candidate.Valid = Goal.Goal == SearchGoal::Clear ? IsClear(child) : chain >= Goal.MinChain;
             } else {
                 candidate.Valid = true;
-                if (Goal.Goal == SearchGoal::Chains) {
+                // Only a sequence that survives bounds the others: any game over ranks below it.
+                if (Goal.Goal == SearchGoal::Chains && candidate.Survives) {
                     int32_t seen = Common->BestChain.load(std::memory_order_relaxed);
                     while (longest > seen && !Common->BestChain.compare_exchange_weak(
                                                  seen, longest, std::memory_order_relaxed)) {
@@ -243,19 +260,24 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
             candidate.Score = points;
             candidate.Length = 1;
             candidate.Moves[0] = static_cast<uint16_t>(i);
-            if (!candidate.Valid || ComparePrimary(Goal, candidate, best) < 0) continue;
+            const bool rootChoice = depth == 0 && RootChoices != nullptr && (pass == nullptr || !pass->Gathering);
+            if (!rootChoice && (!candidate.Valid || ComparePrimary(Goal, candidate, best) < 0)) continue;
             candidate.Pieces = PiecesOn(child);
+            if (rootChoice) RootChoices->push_back({i, candidate});
+            if (!candidate.Valid) continue;
         } else {
             const SearchOutcome sub =
                 Evaluate(worker, child, depth + 1, Goal.Goal == SearchGoal::Chains ? longest : 0, pass);
             best.Exact = best.Exact && sub.Exact;
-            if (!sub.Valid) continue;
             candidate = sub;
             candidate.Score += points;
             candidate.Length = sub.Length + 1;
             std::copy_backward(sub.Moves.begin(), sub.Moves.begin() + sub.Length,
                                candidate.Moves.begin() + candidate.Length);
             candidate.Moves[0] = static_cast<uint16_t>(i);
+            if (depth == 0 && RootChoices != nullptr && (pass == nullptr || !pass->Gathering))
+                RootChoices->push_back({i, candidate});
+            if (!sub.Valid) continue;
         }
         if (Better(Goal, candidate, best)) {
             const bool exact = best.Exact;
@@ -281,6 +303,11 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     TaskPass pass;
     Evaluate(gatherer, Start, 0, 0, &pass);
     pass.Results.resize(pass.Tasks.size());
+    // With the first pair walked by a thread, the choices come from it.
+    if (RootChoices != nullptr) RootChoices->clear();
+    Common->TasksDone.store(0);
+    Common->Tasks.store(pass.Tasks.size());
+    Common->Pass.store(end);
 
     std::atomic<size_t> next{0};
     std::vector<SearchStats> threadStats(static_cast<size_t>(jobs));
@@ -293,6 +320,7 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
             for (size_t t = next.fetch_add(1); t < pass.Tasks.size(); t = next.fetch_add(1)) {
                 pass.Results[t] =
                     Evaluate(worker, pass.Tasks[t].Position, SplitDepth, pass.Tasks[t].PathChain, nullptr);
+                Common->TasksDone.fetch_add(1, std::memory_order_relaxed);
             }
             threadStats[thread] = worker.Stats;
             threadStats[thread].ReachWalks = worker.Reach.Walks;
@@ -321,24 +349,78 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
     }
     pass.Gathering = false;
     Worker combiner(Start.Width(), Start.Height(), *Shapes);
+    if (RootChoices != nullptr && SplitDepth > 0) RootChoices->clear();
     const SearchOutcome outcome = Evaluate(combiner, Start, 0, 0, &pass);
     Table.reset();
     return outcome;
 }
 
 SearchResult PlacementSearch::Run(int32_t jobs) {
+    return Run(jobs, SearchLimits{});
+}
+
+void PlacementSearch::SetTop(int32_t count) {
+    Top = std::max(count, 0);
+}
+
+SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
     jobs = std::max(jobs, 1);
+    Common->Limits = limits;
+    if (limits.Seconds > 0) {
+        Common->Deadline = std::chrono::steady_clock::now() +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(std::min(limits.Seconds, 1e9)));
+    }
     SearchResult result;
+    if (Goal.Goal == SearchGoal::Clear && IsClear(Start)) {
+        // Met before any pair.
+        result.Met = true;
+        result.GameOver = SpawnTaken(Start);
+        return result;
+    }
     const auto count = static_cast<int32_t>(Pairs.size());
+    std::vector<RootChoice> choices;
+    if (Top > 0) RootChoices = &choices;
     SearchOutcome outcome;
+    std::vector<RootChoice> outcomeChoices;
     if (Goal.WantsShortest()) {
         // Shortest first: a sequence that meets the goal at its last pair and at no
         // earlier one is one of length n when no shorter sequence meets it.
-        for (int32_t n = 1; n <= count && !outcome.Valid; ++n) outcome = RunToDepth(n, jobs, result.Stats);
+        // A sequence that meets it but ends the game is kept only until a longer one meets it
+        // and survives.
+        for (int32_t n = 1; n <= count && !(outcome.Valid && outcome.Survives) && !Common->Stopped(); ++n) {
+            const SearchOutcome found = RunToDepth(n, jobs, result.Stats);
+            if ((found.Valid && !outcome.Valid) || (found.Valid && found.Survives)) {
+                outcome = found;
+                outcomeChoices = choices;
+            }
+        }
     } else {
         outcome = RunToDepth(count, jobs, result.Stats);
+        outcomeChoices = choices;
     }
+    RootChoices = nullptr;
+    if (Top > 0) {
+        std::stable_sort(outcomeChoices.begin(), outcomeChoices.end(),
+                         [this](const RootChoice& a, const RootChoice& b) { return Better(Goal, a.Value, b.Value); });
+        if (outcomeChoices.size() > static_cast<size_t>(Top)) outcomeChoices.resize(static_cast<size_t>(Top));
+        ReachCache reach(Start.Width(), Start.Height(), *Shapes);
+        const std::vector<Placement> first = reach.PlacementsOn(Start);
+        for (const RootChoice& choice : outcomeChoices) {
+            FirstChoice top;
+            top.Where = first[choice.Index];
+            top.Met = choice.Value.Valid;
+            top.Survives = choice.Value.Survives;
+            top.Chain = choice.Value.Chain;
+            top.Score = choice.Value.Score;
+            top.Pieces = choice.Value.Pieces;
+            top.Length = choice.Value.Length;
+            result.Top.push_back(top);
+        }
+    }
+    result.Stopped = static_cast<SearchStop>(Common->Stop.load());
     result.Met = outcome.Valid;
+    result.GameOver = outcome.Valid && !outcome.Survives;
     if (!result.Met) return result;
 
     // The placements themselves, from their indices, along the sequence.
@@ -351,6 +433,12 @@ SearchResult PlacementSearch::Run(int32_t jobs) {
         int32_t chain = 0;
         int64_t points = 0;
         PlaceAndResolve(board, where, Pairs[static_cast<size_t>(d)], chain, points);
+    }
+    if (CutAtFire) {
+        const size_t before = result.Moves.size();
+        result.Moves = FireCut(Start, Pairs, result.Moves);
+        // The pair after the fire was dealt, so the game went on after it.
+        if (result.Moves.size() < before) result.GameOver = false;
     }
     return result;
 }

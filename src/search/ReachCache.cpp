@@ -1,6 +1,7 @@
 #include "search/ReachCache.h"
 
 #include "board/Board.h"
+#include "search/KeyPath.h"
 
 ReachCache::ReachCache(int32_t width, int32_t height, ShapeTable& known)
     : Scratch(width, height, true, 1, 4, 4, 0), Known(known) {}
@@ -25,10 +26,19 @@ std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
     if (Known.Find(Shape, placements)) return placements;
 
     ++Walks;
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) Scratch.CellAt(x, y).Kind = board.KindAt(x, y);
-    }
+    Load(board);
     placements = Reach.Find(Scratch);
     Known.Store(Shape, placements);
     return placements;
+}
+
+std::vector<PairKey> ReachCache::KeysTo(const Board& board, const Placement& placement) {
+    Load(board);
+    return ::KeysTo(Scratch, placement);
+}
+
+void ReachCache::Load(const Board& board) {
+    for (int32_t x = 0; x < board.Width(); ++x) {
+        for (int32_t y = -2; y < board.Height(); ++y) Scratch.CellAt(x, y).Kind = board.KindAt(x, y);
+    }
 }

@@ -22,9 +22,14 @@ class ReachCache {
     // taken. A copy, so that it stays valid while deeper positions are looked up.
     std::vector<Placement> PlacementsOn(const Board& board);
 
+    // The keys that steer the pair into one of the board's placements (KeyPath.h).
+    std::vector<PairKey> KeysTo(const Board& board, const Placement& placement);
+
     uint64_t Walks = 0;  // placements worked out, not found in the cache
 
   private:
+    void Load(const Board& board);
+
     Field Scratch;  // the game's field, holding the board's kinds while PairReach walks it
     PairReach Reach;
     ShapeTable& Known;

@@ -4,6 +4,7 @@ std::optional<SearchGoal> SearchGoal::Parse(std::string_view text) {
     if (text == "chains") return SearchGoal{Chains, 0};
     if (text == "score") return SearchGoal{Score, 0};
     if (text == "clear") return SearchGoal{Clear, 0};
+    if (text == "fire") return SearchGoal{Fire, 0};
     constexpr std::string_view prefix = "chains=";
     if (text.substr(0, prefix.size()) != prefix) return std::nullopt;
     const std::string_view digits = text.substr(prefix.size());
@@ -23,6 +24,7 @@ std::string SearchGoal::Name() const {
         case Score: return "score";
         case Clear: return "clear";
         case ChainsAtLeast: return "chains=" + std::to_string(MinChain);
+        case Fire: return "fire";
     }
     return "chains";
 }

@@ -19,11 +19,14 @@ struct SearchGoal {
         // Some resolution reaches at least MinChain chains; the shortest such sequence, ties
         // as for Clear.
         ChainsAtLeast,
+        // Build the longest chain, then fire it: the longest chain of one resolution, ties as
+        // for Chains, the sequence ending with the pair that fires it.
+        Fire,
     };
     Kind Goal = Chains;
     int32_t MinChain = 0;  // ChainsAtLeast only, 1 or more
 
-    // "chains", "score", "clear" or "chains=N" with N from 1 to 100000.
+    // "chains", "score", "clear", "chains=N" with N from 1 to 100000, or "fire".
     static std::optional<SearchGoal> Parse(std::string_view text);
     // The goal as Parse reads it.
     std::string Name() const;

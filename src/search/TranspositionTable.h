@@ -15,6 +15,9 @@ struct SearchOutcome {
     static constexpr int32_t MaxPairs = 16;
 
     bool Valid = false;  // some continuation counts for the goal
+    // The game goes on after the continuation: no pair found the spawn cell taken. A game
+    // over ranks below every sequence that survives, whatever the goal.
+    bool Survives = false;
     // True when nothing below was cut off by comparison with a result found elsewhere, so
     // that the outcome holds for the position wherever it is met.
     bool Exact = true;

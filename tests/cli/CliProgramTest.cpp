@@ -336,7 +336,11 @@ TEST(CliUsage, OptionsReadAsTheirMessagesSay) {
     EXPECT_EQ(RunCli(puzzle + "-- '[AQAAIAAKAAKAAg]'").Out, searched.Out);
     EXPECT_EQ(RunCli("search --pairs '4 4' -- -Ag").Err, "morv-cli: cannot decode: -Ag\n");
     EXPECT_EQ(RunCli("search --pairs '4 4' Ag -- Ag").Status, 2) << "one CODE only";
-    EXPECT_EQ(RunCli("search --pairs '4 4'").Status, 2) << "CODE is required";
+    // Without CODE the positions come from the input, one a line.
+    const Outcome lines = RunCli("search --pairs '4 4' --format tsv", "[Ag]\n[Ag] next=22\n");
+    EXPECT_EQ(lines.Status, 0);
+    EXPECT_EQ(std::count(lines.Out.begin(), lines.Out.end(), '\n'), 3) << lines.Out;
+    EXPECT_EQ(RunCli("search Ag").Status, 2) << "no pairs";
     EXPECT_NE(RunCli("resolve --help").Out.find("Usage: morv-cli resolve [OPTIONS] [CODE...]\n"),
               std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "search/KeyPath.h"
 #include "search/PairReach.h"
 #include "support/GameHarness.h"
 
@@ -174,24 +176,29 @@ bool IsTap(InputButton::Value key) {
 // states.
 constexpr int32_t MaxKeyFrames = 16;
 
-std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const Rows& rows, size_t& states) {
-    GameHarness game;
-    game.Config.FieldWidth = width;
-    game.Config.FieldHeight = height;
-    game.Config.Gravity = gravity;
-    game.Build(0);
-    game.SetRows(rows);
-    game.Tap(InputButton::Start);
-    std::set<Cells> placed;
-    if (game.StepUntilStep("Moving", 200) < 0) return placed;  // game over
-    // The keys act from the end of the queue's slide on: the pair cannot be placed before it,
-    // and its 16 frame counts would only multiply the states of the walk.
-    game.Step(16);
-    Field& field = game.TheField();
-    auto& moving = *game.StepAs<Game::Sequence::Moving>();
-    ActivePair& pair = *game.Source().Active;
+// A game at the first frame of the Moving step on a field, driven one Moving frame at a
+// time by the keys of each frame, its state saved and loaded between the ways tried.
+class MovingDriver {
+  public:
+    MovingDriver(int32_t width, int32_t height, int32_t gravity, const Rows& rows) {
+        Game.Config.FieldWidth = width;
+        Game.Config.FieldHeight = height;
+        Game.Config.Gravity = gravity;
+        Game.Build(0);
+        Game.SetRows(rows);
+        Game.Tap(InputButton::Start);
+        Dealt = Game.StepUntilStep("Moving", 200) >= 0;  // else the game is over
+    }
 
-    const auto save = [&](MovingState& s) {
+    bool Dealt = false;
+    GameHarness Game;
+
+    Field& TheField() { return Game.TheField(); }
+    Game::Sequence::Moving& Step() { return *Game.StepAs<Game::Sequence::Moving>(); }
+    ActivePair& Pair() { return *Game.Source().Active; }
+
+    void Save(MovingState& s) {
+        const ActivePair& pair = Pair();
         s.Pieces = *pair.Pieces;
         s.X = pair.X;
         s.Y = pair.Y;
@@ -203,13 +210,14 @@ std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const
         s.OtherLanded = pair.OtherLanded;
         s.FlipArmed = pair.FlipArmed;
         s.LandDone = pair.LandDone;
-        s.Frames = moving.Frames;
-        s.GravityCounter = moving.GravityCounter;
-        s.LockTimer = moving.LockTimer;
-        s.Locked = moving.Locked;
-        s.Input = *game.Input;
-    };
-    const auto load = [&](const MovingState& s) {
+        s.Frames = Step().Frames;
+        s.GravityCounter = Step().GravityCounter;
+        s.LockTimer = Step().LockTimer;
+        s.Locked = Step().Locked;
+        s.Input = *Game.Input;
+    }
+    void Load(const MovingState& s) {
+        ActivePair& pair = Pair();
         *pair.Pieces = s.Pieces;
         pair.X = s.X;
         pair.Y = s.Y;
@@ -221,39 +229,58 @@ std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const
         pair.OtherLanded = s.OtherLanded;
         pair.FlipArmed = s.FlipArmed;
         pair.LandDone = s.LandDone;
-        moving.Frames = s.Frames;
-        moving.GravityCounter = s.GravityCounter;
-        moving.LockTimer = s.LockTimer;
-        moving.Locked = s.Locked;
-        *game.Input = s.Input;
-    };
+        Step().Frames = s.Frames;
+        Step().GravityCounter = s.GravityCounter;
+        Step().LockTimer = s.LockTimer;
+        Step().Locked = s.Locked;
+        *Game.Input = s.Input;
+    }
+
+    // One frame of Moving with this key down (or none). When the pair locks and is handed to
+    // the tear: the cells its pieces come to rest in, the field given back as it was.
+    std::optional<Cells> Frame(InputButton::Value key) {
+        Keyboard.Down = key == InputButton::None ? 0 : Game.VirtualKey(key);
+        Game.Input->Sample(true, Game.Config, Keyboard);
+        const std::unique_ptr<Game::Sequence::Step> after = Step().Update(Game.Context());
+        if (!after) return std::nullopt;
+        Field& field = TheField();
+        History record;
+        field.PlacePair(Pair(), &record);
+        const std::vector<CellChange>& changes = record.Current->Changes;
+        const Cells placed = {changes[0].Column, changes[0].Row, changes[1].Column, changes[1].Row};
+        for (auto c = changes.rbegin(); c != changes.rend(); ++c)
+            WriteCell(field, c->Column, c->Row, c->OldKind, nullptr);
+        return placed;
+    }
+
+  private:
+    OneKey Keyboard;
+};
+
+std::set<Cells> WalkMoving(int32_t width, int32_t height, int32_t gravity, const Rows& rows, size_t& states) {
+    MovingDriver game(width, height, gravity, rows);
+    std::set<Cells> placed;
+    if (!game.Dealt) return placed;
+    // The keys act from the end of the queue's slide on: the pair cannot be placed before it,
+    // and its 16 frame counts would only multiply the states of the walk.
+    game.Game.Step(16);
 
     std::vector<MovingState> queue(1);
     std::unordered_set<uint64_t> seen;
     seen.reserve(1 << 20);
-    OneKey keyboard;
-    save(queue.back());
+    game.Save(queue.back());
     seen.insert(KeyOf(queue.back(), gravity != 0));
     for (size_t next = 0; next < queue.size(); ++next) {
         if (queue[next].KeyFrames == MaxKeyFrames) continue;
         for (InputButton::Value key : FrameKeys) {
             if (IsTap(key) && key == queue[next].Key) continue;
-            load(queue[next]);
-            keyboard.Down = key == InputButton::None ? 0 : game.VirtualKey(key);
-            game.Input->Sample(true, game.Config, keyboard);
-            const std::unique_ptr<Game::Sequence::Step> after = moving.Update(game.Context());
-            if (after) {
-                // Locked and handed to the tear: where do its pieces come to rest?
-                History record;
-                field.PlacePair(pair, &record);
-                const std::vector<CellChange>& changes = record.Current->Changes;
-                placed.insert({changes[0].Column, changes[0].Row, changes[1].Column, changes[1].Row});
-                for (auto c = changes.rbegin(); c != changes.rend(); ++c)
-                    WriteCell(field, c->Column, c->Row, c->OldKind, nullptr);
+            game.Load(queue[next]);
+            if (const std::optional<Cells> cells = game.Frame(key)) {
+                placed.insert(*cells);
                 continue;
             }
             MovingState state;
-            save(state);
+            game.Save(state);
             state.Key = key;
             state.KeyFrames = queue[next].KeyFrames + 1;
             if (seen.insert(KeyOf(state, gravity != 0)).second) queue.push_back(state);
@@ -282,6 +309,99 @@ TEST(PairReach, EqualsEveryPlaceTheMovingStepReachesWithAnyKeys) {
         EXPECT_EQ(Reach(c.Width, c.Height, c.Field), walked);
         EXPECT_GT(states, 1000u) << "the walk went nowhere";
     }
+}
+
+// --- the key paths, played through the Moving step ---
+
+InputButton::Value ButtonOf(PairKey key) {
+    switch (key) {
+        case PairKey::Left: return InputButton::Left;
+        case PairKey::Right: return InputButton::Right;
+        case PairKey::Up: return InputButton::Up;
+        case PairKey::Down: return InputButton::Down;
+        case PairKey::RotateLeft: return InputButton::RotateL;
+        case PairKey::RotateRight: return InputButton::RotateR;
+    }
+    return InputButton::None;
+}
+
+// The keys as the player gives them: each down for one frame and up for one, the last held
+// until the pair locks. None when the pair locked early or never.
+std::optional<Cells> PlayKeys(MovingDriver& game, const MovingState& dealt, const std::vector<PairKey>& keys) {
+    game.Load(dealt);
+    for (size_t i = 0; i + 1 < keys.size(); ++i) {
+        if (game.Frame(ButtonOf(keys[i])) || game.Frame(InputButton::None)) return std::nullopt;
+    }
+    for (int frame = 0; frame < 400 && !keys.empty(); ++frame) {
+        if (std::optional<Cells> cells = game.Frame(ButtonOf(keys.back()))) return cells;
+    }
+    return std::nullopt;
+}
+
+// Every placement on the field: its keys, played from the deal, land on its cells. Returns
+// the placements tried.
+size_t PlayEveryPlacement(int32_t width, int32_t height, int32_t gravity, const Rows& rows) {
+    MovingDriver game(width, height, gravity, rows);
+    if (!game.Dealt) return 0;
+    MovingState dealt;
+    game.Save(dealt);
+    PairReach reach;
+    const std::vector<Placement> placements = reach.Find(game.TheField());
+    for (const Placement& p : placements) {
+        const std::vector<PairKey> keys = KeysTo(game.TheField(), p);
+        SCOPED_TRACE(::testing::Message() << "keys " << KeysText(keys, ',') << " for pivot " << p.PivotX << ","
+                                          << p.PivotY << " other " << p.OtherX << "," << p.OtherY);
+        EXPECT_TRUE(!keys.empty() && keys.back() == PairKey::Down);
+        const std::optional<Cells> landed = PlayKeys(game, dealt, keys);
+        EXPECT_EQ(landed, std::optional<Cells>(Cells(p.PivotX, p.PivotY, p.OtherX, p.OtherY)));
+    }
+    return placements.size();
+}
+
+TEST(KeyPath, TheKeysOfEachPlacementPlayedThroughTheMovingStepLandOnItsCells) {
+    struct Case {
+        int32_t Width;
+        int32_t Height;
+        Rows Field;
+    };
+    // The fields above, and a ceiling that the pair slides under along row 8.
+    const std::vector<Case> fixtures = {
+        {3, 3, {"#.#", "#.#", "#.#", "#.#", "#.."}},
+        {3, 3, {"#.#", "#.#", "#.#", "#.#", "#.#"}},
+        {4, 2, {"....", "....", "..o.", "..o."}},
+        {4, 2, {"....", "..o.", "..o.", "..o."}},
+        {4, 2, {"..o.", "....", "..o.", "..o."}},
+        {3, 2, {"...", "...", "1..", "1.1"}},
+        {6, 12, {"####..", "......", ".###..", "o###..", "o###.."}},
+    };
+    for (const Case& c : fixtures) {
+        for (int32_t gravity : {1, 0}) {
+            SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height << " gravity " << gravity);
+            EXPECT_GT(PlayEveryPlacement(c.Width, c.Height, gravity, c.Field), 0u);
+        }
+    }
+
+    // Random fields of walls with caves under them, and garbage and stones, which fall into
+    // place when play starts and never erase.
+    std::mt19937 random(18);
+    size_t tried = 0;
+    for (int round = 0; round < 500; ++round) {
+        const int32_t width = std::uniform_int_distribution<int32_t>(3, 8)(random);
+        const int32_t height = std::uniform_int_distribution<int32_t>(3, 12)(random);
+        Rows rows(static_cast<size_t>(height + 2), std::string(static_cast<size_t>(width), '.'));
+        const int32_t walls = std::uniform_int_distribution<int32_t>(0, 25)(random);
+        for (size_t y = 0; y < rows.size(); ++y) {
+            for (char& cell : rows[y]) {
+                const int32_t roll = std::uniform_int_distribution<int32_t>(0, 99)(random);
+                const bool low = y > rows.size() / 2;
+                cell = roll < walls ? '#' : roll < walls + (low ? 25 : 5) ? (roll % 2 ? 'o' : 'x') : '.';
+            }
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round << ": " << ::testing::PrintToString(rows));
+        tried += PlayEveryPlacement(width, height, round % 2, rows);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(tried, 2000u) << "too few placements were tried";
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ using Rows = std::vector<std::string>;
 // What a sequence came to, in the order the goals compare it: Better is the goal's order.
 struct Value {
     bool Met = false;
-    int32_t Length = 0;  // pairs placed
+    bool Survives = false;  // the spawn cell is free after the last pair placed
+    int32_t Length = 0;     // pairs placed
     int32_t Chain = 0;   // the longest chain of one resolution
     int64_t Score = 0;
     int32_t Pieces = 0;  // left at the end
@@ -26,6 +27,7 @@ struct Value {
 bool Better(const SearchGoal& goal, const Value& a, const Value& b) {
     if (a.Met != b.Met) return a.Met;
     if (!a.Met) return false;
+    if (a.Survives != b.Survives) return a.Survives;
     if (goal.WantsShortest() && a.Length != b.Length) return a.Length < b.Length;
     if (goal.Goal == SearchGoal::Chains && a.Chain != b.Chain) return a.Chain > b.Chain;
     if (a.Score != b.Score) return a.Score > b.Score;
@@ -37,6 +39,10 @@ std::unique_ptr<Field> CopyOf(const Field& field) {
     for (int32_t x = 0; x < field.Width; ++x)
         for (int32_t y = -2; y < field.Height; ++y) copy->CellAt(x, y).Kind = field.CellAt(x, y).Kind;
     return copy;
+}
+
+bool SpawnFree(const Field& field) {
+    return field.CellAt((field.Width + 1) / 2 - 1, 0).Kind == CellKind::Empty;
 }
 
 int32_t PiecesOf(const Field& field) {
@@ -91,6 +97,7 @@ void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const st
             if (goals[g].WantsShortest()) continue;
             Value end = path;
             end.Met = true;
+            end.Survives = depth == pairs.size() && SpawnFree(field);
             end.Pieces = PiecesOf(field);
             if (Better(goals[g], end, best[g])) best[g] = end;
         }
@@ -110,6 +117,7 @@ void Enumerate(const Field& field, const std::vector<PairKinds>& pairs, const st
             nowMet |= 1u << g;
             Value end = next;
             end.Met = true;
+            end.Survives = SpawnFree(*child);
             end.Pieces = PiecesOf(*child);
             if (Better(goal, end, best[g])) best[g] = end;
         }
@@ -123,11 +131,15 @@ Value Replay(const Field& start, const std::vector<PairKinds>& pairs, const Sear
     Value value;
     value.Met = result.Met;
     std::unique_ptr<Field> field = CopyOf(start);
+    value.Survives = result.Met && !result.GameOver;
     for (size_t i = 0; i < result.Moves.size(); ++i) {
         value.Chain = std::max(value.Chain, PlayThroughField(*field, result.Moves[i], pairs[i], value.Score));
         value.Length += 1;
     }
     value.Pieces = PiecesOf(*field);
+    if (result.Met) {
+        EXPECT_EQ(value.Survives, SpawnFree(*field)) << "GameOver says what the field shows";
+    }
     if (goal.Goal == SearchGoal::Clear && result.Met) {
         EXPECT_TRUE(IsClear(*field));
     }
@@ -180,6 +192,11 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
         std::vector<Value> bests(goals.size());
         Enumerate(*start, pairs, goals, 0, Value{}, 0, bests);
         for (size_t g = 0; g < goals.size(); ++g) {
+            // A start that is clear already meets clear with no pair.
+            if (goals[g].Goal == SearchGoal::Clear && IsClear(*start))
+                bests[g] = Value{true, SpawnFree(*start), 0, 0, 0, PiecesOf(*start)};
+        }
+        for (size_t g = 0; g < goals.size(); ++g) {
             const SearchGoal& goal = goals[g];
             const Value& naive = bests[g];
             SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
@@ -188,6 +205,7 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
             cutOffs[g] += result.Stats.CutOffs;
             const Value found = Replay(*start, pairs, goal, result);
             EXPECT_EQ(found.Met, naive.Met);
+            EXPECT_EQ(found.Survives, naive.Survives);
             if (!naive.Met) {
                 EXPECT_TRUE(result.Moves.empty());
                 continue;
@@ -206,6 +224,66 @@ TEST(PlacementSearch, FindsWhatPlayingEverySequenceThroughTheFieldFinds) {
     for (size_t g = 0; g < goals.size(); ++g) {
         if (goals[g].Goal != SearchGoal::Score) {
             EXPECT_GT(cutOffs[g], 0u) << goals[g].Name() << " cut nothing off";
+        }
+    }
+}
+
+TEST(PlacementSearch, RanksTheFirstPlacementsByTheBestSequenceEachStarts) {
+    std::mt19937 random(7);
+    const std::vector<SearchGoal> goals = {*SearchGoal::Parse("chains"), *SearchGoal::Parse("score")};
+    for (int round = 0; round < 12; ++round) {
+        const std::unique_ptr<Field> start = RandomPosition(random, 4, 3 + round % 3, 2 + round % 2);
+        std::vector<PairKinds> pairs(static_cast<size_t>(2 + round % 2));
+        for (PairKinds& pair : pairs) {
+            pair.Pivot = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
+            pair.Other = CellKind::FirstColour + std::uniform_int_distribution<int32_t>(0, 2)(random);
+        }
+        for (const SearchGoal& goal : goals) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << " goal " << goal.Name());
+            PlacementSearch search(BoardOf(*start), pairs, goal);
+            search.SetTop(1000);
+            const SearchResult result = search.Run(1 + round % 3);
+            // Every first placement, each worth what enumerating the sequences after it gives.
+            std::unique_ptr<Field> scratch = CopyOf(*start);
+            PairReach reach;
+            const std::vector<Placement> first = reach.Find(*scratch);
+            size_t distinct = 0;
+            for (size_t i = 0; i < first.size(); ++i) {
+                const Placement& p = first[i];
+                const bool repeat = pairs[0].Pivot == pairs[0].Other &&
+                                    std::any_of(first.begin(), first.begin() + static_cast<long>(i), [&](const Placement& q) {
+                                        return q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX &&
+                                               q.OtherY == p.PivotY;
+                                    });
+                distinct += repeat ? 0 : 1;
+            }
+            ASSERT_EQ(result.Top.size(), distinct);
+            for (size_t t = 0; t < result.Top.size(); ++t) {
+                const FirstChoice& choice = result.Top[t];
+                std::unique_ptr<Field> child = CopyOf(*start);
+                Value path;
+                path.Chain = PlayThroughField(*child, choice.Where, pairs[0], path.Score);
+                path.Length = 1;
+                const std::vector<PairKinds> rest(pairs.begin() + 1, pairs.end());
+                std::vector<Value> best(1);
+                Enumerate(*child, rest, {goal}, 0, path, 0, best);
+                EXPECT_EQ(choice.Met, best[0].Met);
+                EXPECT_EQ(choice.Survives, best[0].Survives);
+                if (goal.Goal == SearchGoal::Chains) {
+                    EXPECT_EQ(choice.Chain, best[0].Chain);
+                }
+                EXPECT_EQ(choice.Score, best[0].Score);
+                EXPECT_EQ(choice.Pieces, best[0].Pieces);
+                if (t > 0) {
+                    const FirstChoice& before = result.Top[t - 1];
+                    const Value a{before.Met, before.Survives, before.Length, before.Chain, before.Score, before.Pieces};
+                    const Value b{choice.Met, choice.Survives, choice.Length, choice.Chain, choice.Score, choice.Pieces};
+                    EXPECT_FALSE(Better(goal, b, a)) << "ranked best first";
+                }
+            }
+            if (!result.Top.empty() && !result.Moves.empty()) {
+                EXPECT_EQ(result.Top[0].Score, Replay(*start, pairs, goal, result).Score);
+            }
         }
     }
 }
