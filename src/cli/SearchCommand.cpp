@@ -1,6 +1,7 @@
 #include "cli/SearchCommand.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include "search/BeamSearch.h"
 #include "search/KeyPath.h"
 #include "search/ReachCache.h"
+#include "search/SearchThreads.h"
 #include "search/ShapeTable.h"
 #include "study/ShareText.h"
 
@@ -29,6 +31,12 @@ extern "C" void CatchStopSignal(int signal) {
     CaughtSignal = signal;
 }
 
+// When the system gave fewer threads than the jobs asked for.
+std::string ThreadsWarning(int32_t asked, int32_t given) {
+    return "morv-cli: warning: --jobs " + std::to_string(asked) + ": the system gave " + std::to_string(given) +
+           " of the " + std::to_string(asked) + " threads asked for; going on with " + std::to_string(given) + '\n';
+}
+
 // Longer input lines cannot hold a code and its pairs.
 constexpr size_t MaxLineBytes = 8192;
 
@@ -39,7 +47,11 @@ class SearchWatch {
     SearchWatch(const SearchOptions& options, std::ostream& err) : Options(options), Err(err) {
         CaughtSignal = 0;
         if (!options.CatchSignals && !options.Progress) return;
-        Thread = std::thread([this] { Loop(); });
+        try {
+            Thread = std::thread([this] { Loop(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the search runs without progress, and a signal ends it.
+        }
     }
     SearchWatch(const SearchWatch&) = delete;
     SearchWatch& operator=(const SearchWatch&) = delete;
@@ -77,6 +89,8 @@ class SearchWatch {
     }
     // The signal caught, 0 for none.
     static int Caught() { return CaughtSignal; }
+    // True the first time only: the warning that the system gave fewer threads is given once.
+    bool FirstThreadsWarning() { return !ThreadsWarned.exchange(true); }
 
   private:
     void Loop() {
@@ -127,6 +141,7 @@ class SearchWatch {
     std::condition_variable Wake;
     bool Quit = false;
     bool Shown = false;
+    std::atomic<bool> ThreadsWarned{false};
     std::vector<StoppableSearch*> Running;
     size_t LinesDone = 0;
 };
@@ -253,6 +268,7 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
         result = search.Run(jobs, options.Limits);
         watch.End(search);
     }
+    if (result.Threads < jobs && watch.FirstThreadsWarning()) errors += ThreadsWarning(jobs, result.Threads);
     const bool proven = result.Stopped == SearchStop::None && result.Exhaustive;
     const int stopStatus = StopStatus(result.Stopped);
 
@@ -493,8 +509,12 @@ int RunSearch(const FieldOptions& field, const SearchOptions& options, std::istr
                     AnswerPosition(field, options, round[i], options.Pairs, each, watch, answers[i], errors[i]);
             };
             std::vector<std::thread> threads;
-            for (size_t i = 1; i < round.size(); ++i) threads.emplace_back(answer, i);
-            if (!round.empty()) answer(0);
+            const auto asked = static_cast<int32_t>(round.size());
+            const int32_t started = StartHelpers(threads, asked, answer);
+            if (started < asked && watch.FirstThreadsWarning()) err << ThreadsWarning(asked, started);
+            if (asked > 0) answer(0);
+            // The lines of the threads the system refused are answered here.
+            for (int32_t i = started; i < asked; ++i) answer(static_cast<size_t>(i));
             for (std::thread& thread : threads) thread.join();
             for (size_t i = 0; i < round.size(); ++i) {
                 buffered.Text() += answers[i];

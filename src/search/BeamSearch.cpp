@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "search/ReachCache.h"
+#include "search/SearchThreads.h"
 #include "search/ShapeTable.h"
 
 namespace {
@@ -107,6 +108,7 @@ SearchResult BeamSearch::Run(int32_t jobs, const SearchLimits& limits) {
                            std::min(limits.Seconds > 0 ? limits.Seconds : 1e9, 1e9)));
     SearchResult result;
     result.Exhaustive = false;
+    result.Threads = jobs;
     if (Goal.Goal == SearchGoal::Clear && IsClear(Start)) {
         result.Met = true;
         result.GameOver = SpawnTaken(Start);
@@ -192,8 +194,12 @@ SearchResult BeamSearch::Run(int32_t jobs, const SearchLimits& limits) {
             }
         };
         std::vector<std::thread> threads;
-        for (int32_t j = 1; j < jobs; ++j) threads.emplace_back(grow, static_cast<size_t>(j));
+        const int32_t started = StartHelpers(threads, jobs, grow);
+        result.Threads = std::min(result.Threads, started);
+        // The lines of a thread the system refused are grown here, in its place, so that
+        // the children come in the same order.
         grow(0);
+        for (int32_t j = started; j < jobs; ++j) grow(static_cast<size_t>(j));
         for (std::thread& thread : threads) thread.join();
         for (const std::exception_ptr& failure : failures)
             if (failure) std::rethrow_exception(failure);

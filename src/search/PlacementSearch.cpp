@@ -10,39 +10,28 @@
 #include "search/BeamSearch.h"
 #include "search/ReachCache.h"
 #include "search/SearchRules.h"
+#include "search/SearchThreads.h"
 
 namespace {
 
 // Enough for the positions of six pairs on a 6 x 12 field; past it the table stops growing.
 constexpr size_t TableEntries = size_t{1} << 19;
 
-// What the cut-offs need of a position, taken in one pass over its cells.
+// What the cut-offs need of a position.
 struct Census {
     std::array<int32_t, 5> Colours{};  // pieces of each colour kind
     bool TopRowHeld = false;           // a colour piece or garbage in row -2, which never falls
-    bool HasGarbage = false;
 };
 
-void Describe(const Board& board, std::string* cells, Census& census) {
-    uint32_t pending = 0;
-    bool half = false;
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) {
-            const int32_t kind = board.KindAt(x, y);
-            if (IsColourKind(kind)) census.Colours[static_cast<size_t>(kind - CellKind::FirstColour)] += 1;
-            const bool clearable = IsColourKind(kind) || kind == CellKind::Garbage;
-            if (kind == CellKind::Garbage) census.HasGarbage = true;
-            if (clearable && y == -2) census.TopRowHeld = true;
-            if (cells == nullptr) continue;
-            if (half) {
-                cells->push_back(static_cast<char>(pending | static_cast<uint32_t>(kind) << 4));
-            } else {
-                pending = static_cast<uint32_t>(kind);
-            }
-            half = !half;
-        }
+Census CensusOf(const Board& board) {
+    Census census;
+    for (int32_t kind = CellKind::FirstColour; kind <= CellKind::LastColour; ++kind)
+        census.Colours[static_cast<size_t>(kind - CellKind::FirstColour)] = board.CountKind(kind);
+    for (int32_t x = 0; x < board.Width() && !census.TopRowHeld; ++x) {
+        const int32_t kind = board.KindAt(x, -2);
+        census.TopRowHeld = IsColourKind(kind) || kind == CellKind::Garbage;
     }
-    if (cells != nullptr && half) cells->push_back(static_cast<char>(pending));
+    return census;
 }
 
 }  // namespace
@@ -178,9 +167,7 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
     // chain step erases a group at least, so a colour of n pieces (here and in the pairs
     // still to come) gives at most n / Connections chain steps, and can only be cleared when
     // it has none or at least Connections.
-    Census census;
-    TranspositionTable::Key key;
-    Describe(board, pass == nullptr ? &key.Cells : nullptr, census);
+    Census census = CensusOf(board);
     for (int32_t d = depth; d < End; ++d) {
         census.Colours[static_cast<size_t>(Pairs[static_cast<size_t>(d)].Pivot - CellKind::FirstColour)] += 1;
         census.Colours[static_cast<size_t>(Pairs[static_cast<size_t>(d)].Other - CellKind::FirstColour)] += 1;
@@ -206,6 +193,7 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
         return cut;
     }
 
+    TranspositionTable::Key key{board};
     if (pass == nullptr) {
         key.Depth = depth;
         key.PathChain = Goal.Goal == SearchGoal::Chains ? pathChain : 0;
@@ -332,7 +320,8 @@ SearchOutcome PlacementSearch::RunToDepth(int32_t end, int32_t jobs, SearchStats
         }
     };
     std::vector<std::thread> threads;
-    for (int32_t j = 1; j < jobs; ++j) threads.emplace_back(work, static_cast<size_t>(j));
+    Threads = std::min(Threads, StartHelpers(threads, jobs, work));
+    // The threads share out the tasks: those the system gave take the others' part.
     work(0);
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures) {
@@ -403,6 +392,7 @@ SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
         quick = beam.Run(jobs);
     }
     SearchResult result = RunEverySequence(jobs, limits);
+    if (quick) result.Threads = std::min(result.Threads, quick->Threads);
     if (quick && quick->Met && result.Stopped != SearchStop::None) {
         const SearchOutcome found = ValueOf(result.Moves);
         const SearchOutcome beamed = ValueOf(quick->Moves);
@@ -419,6 +409,7 @@ SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
 
 SearchResult PlacementSearch::RunEverySequence(int32_t jobs, const SearchLimits& limits) {
     jobs = std::max(jobs, 1);
+    Threads = jobs;
     Common->Limits = limits;
     if (limits.Seconds > 0) {
         Common->Deadline = std::chrono::steady_clock::now() +
@@ -426,6 +417,7 @@ SearchResult PlacementSearch::RunEverySequence(int32_t jobs, const SearchLimits&
                                std::chrono::duration<double>(std::min(limits.Seconds, 1e9)));
     }
     SearchResult result;
+    result.Threads = jobs;
     if (Goal.Goal == SearchGoal::Clear && IsClear(Start)) {
         // Met before any pair.
         result.Met = true;
@@ -473,6 +465,7 @@ SearchResult PlacementSearch::RunEverySequence(int32_t jobs, const SearchLimits&
         }
     }
     result.Stopped = static_cast<SearchStop>(Common->Stop.load());
+    result.Threads = Threads;
     result.Met = outcome.Valid;
     result.GameOver = outcome.Valid && !outcome.Survives;
     if (!result.Met) return result;

@@ -75,6 +75,9 @@ struct SearchResult {
     std::vector<FirstChoice> Top;
     // Every sequence was tried (unless Stopped): false for the beam search.
     bool Exhaustive = true;
+    // The threads the search ran on, the fewest of any of its rounds: below the jobs asked
+    // for when the system refused some.
+    int32_t Threads = 1;
 };
 
 
@@ -130,6 +133,7 @@ class PlacementSearch : public StoppableSearch {
     SearchGoal Goal;
     int32_t End = 0;         // pairs a sequence places in the current run
     int32_t SplitDepth = 0;  // pairs placed in the positions handed to the threads
+    int32_t Threads = 1;     // the fewest threads a round of the current Run was given
     std::unique_ptr<TranspositionTable> Table;
     std::unique_ptr<ShapeTable> Shapes;  // kept over the runs of the shortest-sequence goals
     struct Shared;

@@ -11,22 +11,13 @@ bool SpawnTaken(const Board& board) {
 }
 
 int32_t PiecesOn(const Board& board) {
-    int32_t pieces = 0;
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) {
-            const int32_t kind = board.KindAt(x, y);
-            pieces += kind != CellKind::Empty && kind != CellKind::Wall ? 1 : 0;
-        }
-    }
-    return pieces;
+    return board.PieceCount();
 }
 
 bool IsClear(const Board& board) {
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) {
-            const int32_t kind = board.KindAt(x, y);
-            if (IsColourKind(kind) || kind == CellKind::Garbage) return false;
-        }
+    if (board.CountKind(CellKind::Garbage) != 0) return false;
+    for (int32_t kind = CellKind::FirstColour; kind <= CellKind::LastColour; ++kind) {
+        if (board.CountKind(kind) != 0) return false;
     }
     return true;
 }

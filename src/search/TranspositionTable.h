@@ -7,8 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
-#include <string>
 #include <unordered_map>
+
+#include "board/Board.h"
 
 // The best way on from a position, or none.
 struct SearchOutcome {
@@ -31,13 +32,13 @@ struct SearchOutcome {
 class TranspositionTable {
   public:
     struct Key {
+        Board Cells;        // only its size and cells count
         uint64_t Hash = 0;  // of Cells, Depth and PathChain
-        std::string Cells;  // every cell's kind, 4 bits each
         int32_t Depth = 0;  // pairs placed before this position
         int32_t PathChain = 0;
         bool operator==(const Key& other) const {
             return Hash == other.Hash && Depth == other.Depth && PathChain == other.PathChain &&
-                   Cells == other.Cells;
+                   Cells.SameCells(other.Cells);
         }
     };
 

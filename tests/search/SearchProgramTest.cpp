@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +102,73 @@ TEST(SearchProgram, TheTimeLimitStopsTheSearchWithTheBestSequenceFoundSoFarInBou
     // The tables of positions and shapes stop growing at their bounds, well below this.
     EXPECT_LT(run.PeakKilobytes, 512 * 1024);
 #endif
+}
+
+struct ShellRun {
+    int Status = -1;  // -1 when the shell did not exit by itself
+    std::string Out;
+    std::string Err;
+};
+
+// The command under sh, its standard error through a file.
+ShellRun RunShell(const std::string& command) {
+    char errPath[] = "/tmp/morv-search-err-XXXXXX";
+    const int errFile = mkstemp(errPath);
+    ShellRun run;
+    if (errFile < 0) return run;
+    close(errFile);
+    FILE* pipe = popen(("(" + command + ") 2>'" + errPath + "'").c_str(), "r");
+    if (pipe != nullptr) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, n);
+        const int status = pclose(pipe);
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (FILE* err = fopen(errPath, "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, err)) > 0) run.Err.append(buffer, n);
+        fclose(err);
+    }
+    unlink(errPath);
+    return run;
+}
+
+TEST(SearchProgram, ThreadsTheSystemRefusesAreNoAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a memory limit";
+#endif
+    // 100 MB holds a dozen threads of the usual 8 MB stack: the default jobs of a large
+    // machine and 64 jobs ask for more. Fewer threads, said so, the same answers.
+    const std::string cli = std::string("'") + MORV_CLI + "' search '[Ag]' --pairs '4 5, 6 7, 4 5'";
+    for (const std::string beam : {"", " --beam 4"}) {
+        const ShellRun free = RunShell(cli + beam + " --jobs 1");
+        for (const std::string jobs : {"", " --jobs 64"}) {
+            const std::string options = beam + jobs;
+            SCOPED_TRACE(options);
+            ASSERT_EQ(free.Status, 0) << free.Err;
+            const ShellRun limited = RunShell("ulimit -s 8192 && ulimit -v 100000 && exec " + cli + options);
+            EXPECT_EQ(limited.Err.find("terminate"), std::string::npos) << limited.Err;
+            ASSERT_TRUE(limited.Status == 0 || limited.Status == 1) << limited.Status << ": " << limited.Err;
+            if (limited.Status == 1) {
+                EXPECT_NE(limited.Err.find("morv-cli: "), std::string::npos) << limited.Err;
+                continue;
+            }
+            EXPECT_EQ(limited.Out, free.Out);
+            if (!jobs.empty()) {
+                EXPECT_NE(limited.Err.find("morv-cli: warning: --jobs 64: the system gave "),
+                          std::string::npos)
+                    << limited.Err;
+            }
+        }
+    }
+    // Lines in rounds of a thread each.
+    const ShellRun lines =
+        RunShell("printf '[Ag]\\n[Ag]\\n[Ag]\\n' | (ulimit -s 8192 && ulimit -v 100000 && exec '" +
+                 std::string(MORV_CLI) + "' search --pairs '4 5, 6 7' --format tsv --jobs 64)");
+    EXPECT_EQ(lines.Err.find("terminate"), std::string::npos) << lines.Err;
+    EXPECT_TRUE(lines.Status == 0 || lines.Status == 1) << lines.Status << ": " << lines.Err;
 }
 
 }  // namespace
