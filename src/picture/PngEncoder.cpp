@@ -1,9 +1,11 @@
-// PNG stills. With libpng (the Linux build): 8-bit indexed (fewer bits where the colours
-// allow) wherever the picture has at most 256 colours, as every picture of a pixel-art sheet
-// has, which makes files several times smaller than RGB; RGB otherwise. Rows are enlarged
-// one at a time as they are handed to the library. Without libpng (Debian builds none for
-// the Windows cross-compiler) stb_image_write writes RGB from an enlarged copy.
+// PNG stills: 8-bit indexed wherever the picture has at most 256 colours, as every picture of
+// a pixel-art sheet has, which makes files several times smaller than RGB; RGB otherwise.
+// With libpng (the Linux build) in fewer bits where the colours allow, rows enlarged one at a
+// time as they are handed to the library. Without it (Debian builds none for the Windows
+// cross-compiler) the chunks are written here around stb_image_write's deflate of the whole
+// enlarged rows.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -23,8 +25,6 @@
 namespace {
 
 constexpr size_t MostPaletteColours = 256;
-
-#ifdef MORV_HAVE_LIBPNG
 
 // The picture's colours in the order they first appear, when there are at most 256; the
 // index of each pixel's colour. Empty when there are more.
@@ -54,6 +54,8 @@ Indexed IndexColours(const Surface& picture) {
     }
     return indexed;
 }
+
+#ifdef MORV_HAVE_LIBPNG
 
 struct WriteContext {
     ByteSink* Out;
@@ -134,13 +136,39 @@ bool RunPng(PngJob& job, png_structp png, png_infop info) {
 
 #else
 
-void AppendToSink(void* context, void* data, int size) {
-    auto* out = static_cast<ByteSink*>(context);
-    out->Write(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
+// The CRC-32 that ends every chunk (polynomial 0xEDB88320, reflected).
+uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+void PutBig32(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+bool PutChunk(ByteSink& out, const char* type, const uint8_t* data, size_t size) {
+    std::vector<uint8_t> head;
+    PutBig32(head, static_cast<uint32_t>(size));
+    head.insert(head.end(), type, type + 4);
+    uint32_t crc = Crc32(head.data() + 4, 4, 0);
+    crc = Crc32(data, size, crc);
+    std::vector<uint8_t> tail;
+    PutBig32(tail, crc);
+    return out.Write(head.data(), head.size()) && (size == 0 || out.Write(data, size)) &&
+           out.Write(tail.data(), tail.size());
 }
 
 #endif
-
 }  // namespace
 
 bool EncodePng(const Surface& picture, int32_t scale, ByteSink& out, const EncodeProgress& progress) {
@@ -170,22 +198,59 @@ bool EncodePng(const Surface& picture, int32_t scale, ByteSink& out, const Encod
     png_destroy_write_struct(&png, &info);
     return written;
 #else
-    const int32_t width = picture.Width * scale;
-    const int32_t height = picture.Height * scale;
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    uint8_t* at = rgb.data();
-    for (int32_t y = 0; y < height; ++y) {
-        const uint32_t* source = &picture.Pixels[static_cast<size_t>(y / scale) * static_cast<size_t>(picture.Width)];
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t pixel = source[x / scale];
-            *at++ = static_cast<uint8_t>(pixel >> 16);
-            *at++ = static_cast<uint8_t>(pixel >> 8);
-            *at++ = static_cast<uint8_t>(pixel);
+    // Without libpng: the same indexed (or RGB) rows, compressed whole by stb_image_write's
+    // deflate.
+    const Indexed colours = IndexColours(picture);
+    const bool indexed = !colours.Colours.empty();
+    const size_t width = static_cast<size_t>(picture.Width) * static_cast<size_t>(scale);
+    const size_t height = static_cast<size_t>(picture.Height) * static_cast<size_t>(scale);
+    const size_t rowBytes = 1 + width * (indexed ? 1 : 3);
+    if (rowBytes * height > 0x7FFFFFFFu) return false;
+    std::vector<uint8_t> raw(rowBytes * height, 0);
+    for (size_t y = 0; y < height; ++y) {
+        // A row that repeats the one above is stored with the Up filter: all zeros.
+        if (y % static_cast<size_t>(scale) != 0) {
+            raw[y * rowBytes] = 2;
+            continue;
+        }
+        uint8_t* out = &raw[y * rowBytes + 1];
+        const size_t source = y / static_cast<size_t>(scale) * static_cast<size_t>(picture.Width);
+        for (size_t x = 0; x < width; ++x) {
+            const size_t at = source + x / static_cast<size_t>(scale);
+            if (indexed) {
+                *out++ = colours.Indices[at];
+            } else {
+                const uint32_t pixel = picture.Pixels[at];
+                *out++ = static_cast<uint8_t>(pixel >> 16);
+                *out++ = static_cast<uint8_t>(pixel >> 8);
+                *out++ = static_cast<uint8_t>(pixel);
+            }
         }
     }
-    if (progress) progress(static_cast<uint64_t>(height), static_cast<uint64_t>(height));
-    // The sink reports its own failure when the file is put in place.
-    return stbi_write_png_to_func(AppendToSink, &out, width, height, 3, rgb.data(), width * 3) != 0;
+    int compressedSize = 0;
+    unsigned char* compressed = stbi_zlib_compress(raw.data(), static_cast<int>(raw.size()), &compressedSize, 9);
+    if (compressed == nullptr) return false;
+    if (progress) progress(height, height);
+    static const uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutBig32(header, static_cast<uint32_t>(width));
+    PutBig32(header, static_cast<uint32_t>(height));
+    header.push_back(8);                   // bits per index or channel
+    header.push_back(indexed ? 3 : 2);     // palette, or RGB
+    header.insert(header.end(), {0, 0, 0});  // deflate, adaptive filter type, not interlaced
+    std::vector<uint8_t> palette;
+    for (const uint32_t colour : colours.Colours) {
+        palette.push_back(static_cast<uint8_t>(colour >> 16));
+        palette.push_back(static_cast<uint8_t>(colour >> 8));
+        palette.push_back(static_cast<uint8_t>(colour));
+    }
+    const bool written = out.Write(Signature, sizeof Signature) &&
+                         PutChunk(out, "IHDR", header.data(), header.size()) &&
+                         (!indexed || PutChunk(out, "PLTE", palette.data(), palette.size())) &&
+                         PutChunk(out, "IDAT", compressed, static_cast<size_t>(compressedSize)) &&
+                         PutChunk(out, "IEND", nullptr, 0);
+    STBIW_FREE(compressed);
+    return written;
 #endif
 }
 
