@@ -1,8 +1,6 @@
 #include "study/StudyRoom.h"
 
 #include <algorithm>
-#include <chrono>
-#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -69,7 +67,6 @@ StudyRoom::StudyRoom(Timestamp timestamp, bool hint) : Now(std::move(timestamp))
     if (hint) Worker = std::make_unique<HintWorker>();
 }
 
-// A GIF still being written is finished first (the future waits), then the hint's worker.
 StudyRoom::~StudyRoom() = default;
 
 bool StudyRoom::BeforeStep(GameContext& context) {
@@ -216,44 +213,22 @@ void StudyRoom::Export(GameContext& context, bool chain) {
         return;
     }
     const std::string path = folder + config.ExeFolder.back() + name;
+    std::string reason;
+    bool written = false;
     if (chain) {
-        // A long chain on a large field takes a while to record: on a thread of its own, with
-        // copies of all it needs, so that the window goes on meanwhile.
         std::string code;
         EncodeFieldCode(GridOfField(*context.GameField), code);
-        ChainExport = std::async(std::launch::async, [config, sheet = SheetAsRead(screen), code, path, name] {
-            ExportResult result;
-            result.Written = WriteChainAnimation(config, sheet, "[" + code + "]", path, result.Reason);
-            result.Name = name;
-            result.Path = path;
-            return result;
-        });
-        MessageHead = "WRITING";
-        MessageLine = name;
-        MessageLeft = INT32_MAX;  // until the file is there
-        return;
+        written = WriteChainAnimation(config, SheetAsRead(screen), "[" + code + "]", path, reason);
+    } else {
+        written = WriteWindowPicture(screen.BackBuffer, path, reason);
     }
-    ExportResult result;
-    result.Written = WriteWindowPicture(screen.BackBuffer, path, result.Reason);
-    result.Name = name;
-    result.Path = path;
-    Report(result);
-}
-
-void StudyRoom::Report(const ExportResult& result) {
-    MessageLeft = MessageFrames;
-    if (!result.Written) {
-        MessageHead = "NOT SAVED";
-        MessageLine = Shortened(result.Reason, 24);
+    if (!written) {
+        MessageLine = Shortened(reason, 24);
         return;
     }
     MessageHead = "SAVED";
-    MessageLine = result.Name;
-    LastExport = result.Path;
-}
-
-void StudyRoom::WaitForExports() {
-    if (ChainExport.valid()) ChainExport.wait();
+    MessageLine = name;
+    LastExport = path;
 }
 
 void StudyRoom::DrawReadouts(GameContext& context) {
@@ -298,11 +273,8 @@ void StudyRoom::Draw(GameContext& context) {
     }
     if (ChainDue) {
         ChainDue = false;
-        // One GIF at a time: a second F6 while one is written is let go.
-        if (!ChainExport.valid()) Export(context, true);
+        Export(context, true);
     }
-    if (ChainExport.valid() && ChainExport.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        Report(ChainExport.get());
 
     // The band above the panel: AUTO's speed while it is not the game's own, and what the
     // last export wrote.

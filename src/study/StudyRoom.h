@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,20 +56,10 @@ class StudyRoom final : public GameAdditions {
     // is the current undo step.
     int32_t PastedPairs = 0;
 
-    // Waits until a GIF being written is there; its message shows from the next frame. For
-    // tests, which step frames against the file rather than against time.
-    void WaitForExports();
     // The hint's worker, null when made without one.
     HintWorker* Hints() { return Worker.get(); }
 
   private:
-    struct ExportResult {
-        bool Written = false;
-        std::string Reason;  // why not, in a few words
-        std::string Name;    // the file's name
-        std::string Path;
-    };
-    void Report(const ExportResult& result);
     bool WaitingCommand(GameContext& context);
     void RequestHint(GameContext& context);
     void Export(GameContext& context, bool chain);
@@ -83,7 +72,6 @@ class StudyRoom final : public GameAdditions {
     bool HintWanted = false;  // a pair is under control and its hint was asked for
     bool PictureDue = false;  // F5 waits for the frame's picture
     bool ChainDue = false;
-    std::future<ExportResult> ChainExport;  // the GIF being written, when one is
     const HistoryNode* PasteNode = nullptr;  // the history node of the last share-text paste
     const HistoryNode* SeenNode = nullptr;   // the current node at the last frame
     int32_t PreviousChain = 0;

@@ -86,8 +86,6 @@ TEST(Export, TheChainIsWhatAnimateWrites) {
     std::string code;
     EncodeFieldCode(GridOfField(game.TheField()), code);
     game.TapStudy(StudyKey::ExportChain);
-    game.Study->WaitForExports();
-    game.Step();
 
     // morv-cli animate of the same code with the same sheet, in this process.
     const std::filesystem::path sheet = folder.Path / "sheet.bmp";
