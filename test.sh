@@ -43,7 +43,7 @@ done
 echo "== Windows build, its tests under Wine"
 windows_start=$SECONDS
 cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMORV_WERROR=ON >/dev/null
+  -DMORV_WERROR=ON -DMORV_NATIVE_CLI="$PWD/build/test/morv-cli" >/dev/null
 cmake --build build/win64 -j "$jobs"
 # A test that fails is run once more before it counts: a Wine process started while the
 # prefix's server is still coming up under many parallel starts can fail at its start (seen

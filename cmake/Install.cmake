@@ -7,11 +7,16 @@
 set(MORV_RESOURCES ${CMAKE_CURRENT_SOURCE_DIR}/resources)
 
 if(WIN32 AND TARGET morv)
-  # The icon group "RES_ICON" and the manifest asking for the "asInvoker" level.
+  # The icon group "RES_ICON", the manifest (the "asInvoker" level, aware of each
+  # monitor's DPI) and the version.
   if(EXISTS ${MORV_RESOURCES}/morv.rc)
     target_sources(morv PRIVATE ${MORV_RESOURCES}/morv.rc)
   endif()
   set_target_properties(morv PROPERTIES WIN32_EXECUTABLE ON)
+  # morv-cli.exe: the icon, the manifest and the same version.
+  if(TARGET morv-cli AND EXISTS ${MORV_RESOURCES}/morv-cli.rc)
+    target_sources(morv-cli PRIVATE ${MORV_RESOURCES}/morv-cli.rc)
+  endif()
   if(TARGET SDL2::SDL2main)
     target_link_libraries(morv PRIVATE SDL2::SDL2main)
   endif()

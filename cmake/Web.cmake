@@ -21,13 +21,21 @@ set(SRC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 
 # Everything without a platform header, in one library: the rules, the compact engine, the
 # configuration, the screen and input, the game and its tools, the search, the study's
-# additions and the bitmap reader (the picture writers need libraries the web lacks). The names the suites link against stand for it.
+# additions with the picture writers and the headless game of morv-cli that its exports use
+# (the program morv-cli itself is not built). The names the suites link against stand for it.
 file(GLOB MORV_CORE_SOURCES CONFIGURE_DEPENDS
   ${SRC}/field/*.cpp ${SRC}/board/*.cpp ${SRC}/config/*.cpp ${SRC}/shell/*.cpp ${SRC}/sequence/*.cpp
-  ${SRC}/tools/*.cpp ${SRC}/search/*.cpp ${SRC}/study/*.cpp ${SRC}/picture/Bitmap*.cpp)
+  ${SRC}/tools/*.cpp ${SRC}/search/*.cpp ${SRC}/study/*.cpp ${SRC}/picture/*.cpp ${SRC}/cli/*.cpp)
+list(FILTER MORV_CORE_SOURCES EXCLUDE REGEX "/cli/([A-Za-z]*Main|NoAnimate)\\.cpp$")
 add_library(morv_core STATIC ${MORV_CORE_SOURCES})
 target_include_directories(morv_core PUBLIC ${SRC})
-foreach(name morv_rules morv_board morv_config morv_screen morv_game morv_search morv_share morv_bitmap)
+# PNGs through stb_image_write, header-only, from the build machine's /usr/include: copied alone
+# into the build folder, so that the host's C library headers never reach the compiler.
+find_path(MORV_HOST_STB stb/stb_image_write.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(COPY ${MORV_HOST_STB}/stb DESTINATION ${CMAKE_BINARY_DIR}/host-headers)
+target_include_directories(morv_core SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/host-headers)
+foreach(name morv_rules morv_board morv_config morv_screen morv_game morv_search morv_share morv_bitmap
+             morv_picture morv_cli morv_study)
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE morv_core)
 endforeach()

@@ -13,6 +13,8 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
                # the Windows build, its GoogleTest and its tests under Wine
                g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest
                wine64 libx11-dev
+               # the Windows installer; the Japanese locale that gives Wine code page 932
+               nsis locales-all
                # the page's tests in headless Chromium, driven through the DevTools protocol
                chromium python3-websocket)
 # The web page: Emscripten (with Node), and a host compiler for the sprite sheet's drawer.

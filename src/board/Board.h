@@ -7,8 +7,8 @@
 // Height 1..64 visible rows.
 //
 // Two layouts, chosen when a board is made and kept by its copies:
-// - the compact one, for fields of up to 8 x 14 on processors with the bit-deposit
-//   instructions (BoardCompact.h): the whole position in 64 bytes, every column a 16-bit lane
+// - the compact one, for fields of up to 8 x 14 on x86-64 processors with the bit-deposit
+//   instructions and on WebAssembly with 128-bit vectors (BoardCompact.h): the whole position in 64 bytes, every column a 16-bit lane
 //   of three kind slices and a wall plane, groups of every colour found at once and gravity
 //   one deposit per slice (BoardFast.cpp);
 // - the portable one for every other size and processor, held apart on the heap: each kind of

@@ -18,8 +18,8 @@
 
 namespace BoardCompact {
 
-// True when the processor has the instructions of the compact layout's steps (BoardFast.cpp);
-// false where they are not built in.
+// True when the processor has the instructions of the compact layout's steps (BoardFast.cpp):
+// an x86-64 one with BMI2, asked at run time, or WebAssembly with 128-bit vectors.
 bool ProcessorHasFastPath();
 
 inline constexpr int32_t MaxWidth = 8;

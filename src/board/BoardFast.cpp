@@ -4,8 +4,10 @@
 //
 // On x86-64 the word functions are built for processors with the bit-manipulation and
 // population-count instructions, and the processor is asked for them at run time, so that
-// the rest of the program needs neither. Elsewhere they are built from plain operations (the
-// same results, only slower) and the compact layout is never chosen.
+// the rest of the program needs neither. On WebAssembly with its 128-bit vectors the compact
+// layout is taken too, its gravity dropping pieces row by row instead of by bit deposit.
+// Elsewhere the functions are built from plain operations (the same results, only slower) and
+// the compact layout is never chosen.
 #include <cstdint>
 #include <cstring>
 
@@ -296,6 +298,18 @@ MORV_FAST inline Wide Drop(Wide slice, Wide moving, const uint64_t* resting, Wid
 // One gravity pass; true when a piece moved.
 MORV_FAST inline bool FallOnce(Slices& p, const Geometry& g) {
     if (!Floats(p, g)) return false;
+#if defined(__wasm_simd128__)
+    // Without a bit deposit: every piece with an Empty cell below it drops one row, until
+    // none has. Pieces never pass one another, so each stretch ends in the same order.
+    for (;;) {
+        const Wide pieces = p.S0 | p.S1 | p.S2;
+        const Wide drops = pieces & g.Falling & ((g.Space & ~pieces) >> 1);
+        if (Empty(drops)) return true;
+        p.S0 = (p.S0 & ~drops) | ((p.S0 & drops) << 1);
+        p.S1 = (p.S1 & ~drops) | ((p.S1 & drops) << 1);
+        p.S2 = (p.S2 & ~drops) | ((p.S2 & drops) << 1);
+    }
+#endif
     const Wide moving = (p.S0 | p.S1 | p.S2) & g.Falling;
     const uint64_t resting[2] = {RestingCells(Low(moving), Low(g.Space), g.Walled, g.Floor),
                                  RestingCells(High(moving), High(g.Space), g.Walled, g.Floor)};
@@ -421,6 +435,8 @@ bool BoardCompact::ProcessorHasFastPath() {
     if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_POPCNT) == 0) return false;
     if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
     return (b & bit_BMI2) != 0;
+#elif defined(__wasm_simd128__)
+    return true;
 #else
     return false;
 #endif

@@ -1,7 +1,8 @@
 // A sequence of pairs played in on the headless game as a player plays it: the Start key,
-// then for each pair as it comes under control the turns and steps that bring it to its
-// column and rotation, one key press every other frame, then Down held until it locks, and
-// its chain as the game resolves it.
+// then for each pair as it comes under control the keys that steer it to its column and
+// rotation (the search's own path to that place, kicks and flips included; where there is
+// none, turns and steps), one key press every other frame, then Down held until it locks,
+// and its chain as the game resolves it.
 #include <memory>
 #include <typeinfo>
 
@@ -9,6 +10,8 @@
 #include "field/Field.h"
 #include "field/PairSource.h"
 #include "sequence/ActivePair.h"
+#include "search/KeyPath.h"
+#include "search/PairReach.h"
 #include "sequence/Steps.h"
 
 namespace {
@@ -41,6 +44,27 @@ bool StepIs(const GameContext& context) {
     return dynamic_cast<const StepType*>(context.CurrentStep.get()) != nullptr;
 }
 
+// The search's keys to the first place of the pair now dealt with this column and rotation;
+// empty when it has none.
+std::vector<PairKey> PathTo(Field& field, const PlayedPair& pair) {
+    PairReach reach(true);
+    for (const Placement& place : reach.Find(field))
+        if (place.X == pair.Column && place.Rotation == pair.Rotation) return KeysTo(field, place);
+    return {};
+}
+
+int32_t VirtualKey(const Settings& keys, PairKey key) {
+    switch (key) {
+        case PairKey::Left: return keys.Left;
+        case PairKey::Right: return keys.Right;
+        case PairKey::Up: return keys.Up;
+        case PairKey::Down: return keys.Down;
+        case PairKey::RotateLeft: return keys.RotateL;
+        case PairKey::RotateRight: return keys.RotateR;
+    }
+    return 0;
+}
+
 std::string PlaceText(int32_t column, int32_t rotation) {
     return "column " + std::to_string(column) + ", rotation " + std::to_string(rotation);
 }
@@ -65,6 +89,7 @@ std::optional<FrameRecorder> RecordPlacements(AnimateGame& game, const std::vect
     bool steering = false;   // a pair is under control
     int32_t steered = 0;     // frames of the pair under control
     int32_t lastX = 0, lastRotation = 0;
+    std::vector<PairKey> path;  // the keys for the pair under control, when there is a path
     std::vector<int32_t> held = {keys.Start};
     for (;;) {
         if (game.Frames() > LongestRun) {
@@ -98,14 +123,24 @@ std::optional<FrameRecorder> RecordPlacements(AnimateGame& game, const std::vect
         if (!steering) {
             steering = true;
             steered = 0;
+            path = PathTo(*context.GameField, pairs[placed]);
         }
         const ActivePair& active = *context.GameField->Source->Active;
         lastX = active.X;
         lastRotation = active.Rotation;
         const PlayedPair& pair = pairs[placed];
         ++steered;
-        // A key goes down every other frame, so that each press is a new press.
+        // A key goes down every other frame, so that each press is a new press; the last key
+        // of a path, Down, stays down.
         const bool pressFrame = steered % 2 == 1;
+        if (!path.empty()) {
+            const auto step = static_cast<size_t>(steered - 1) / 2;
+            if (step + 1 >= path.size())
+                held.push_back(VirtualKey(keys, path.back()));
+            else if (pressFrame)
+                held.push_back(VirtualKey(keys, path[step]));
+            continue;
+        }
         const int32_t turns = (pair.Rotation - active.Rotation + 4) % 4;
         if (turns != 0 && steered < LongestSteering) {
             if (pressFrame) held.push_back(turns == 3 ? keys.RotateR : keys.RotateL);

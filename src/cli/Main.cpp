@@ -21,6 +21,7 @@
 #endif
 
 #include "cli/CliCommands.h"
+#include "cli/CliMain.h"
 #include "cli/EchoText.h"
 #include "cli/OutputBuffer.h"
 #include "cli/PictureCommands.h"
@@ -427,7 +428,7 @@ int RunCommandLine(int argc, char** argv) {
 
 // Memory or threads that the system refuses end the run with a message and status 1, never
 // with an abort.
-int main(int argc, char** argv) {
+int CliMain(int argc, char** argv) {
     try {
         std::ios::sync_with_stdio(false);  // it allocates the standard streams' buffers
         return RunCommandLine(argc, argv);
@@ -438,3 +439,9 @@ int main(int argc, char** argv) {
     }
     return 1;
 }
+
+#ifndef _WIN32
+int main(int argc, char** argv) {
+    return CliMain(argc, argv);
+}
+#endif

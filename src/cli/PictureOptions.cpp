@@ -1,6 +1,8 @@
 // What the options of render and animate take: decimal numbers, moves, and search's answers.
 #include <charconv>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <optional>
 
 #include "cli/EchoText.h"
@@ -25,11 +27,20 @@ DecimalText ParseDecimal(std::string_view text, double low, double high, double&
     }
     if (digits == 0 || points > 1) return DecimalText::NotANumber;
     double number = 0;
+#if defined(__cpp_lib_to_chars)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number, std::chars_format::fixed);
     if (stop != end || (error != std::errc{} && error != std::errc::result_out_of_range))
         return DecimalText::NotANumber;
     if (error == std::errc::result_out_of_range) return DecimalText::OutOfRange;
+#else
+    // A C++ library without from_chars for doubles (the web build's): the classic locale's
+    // stream reads the same digits, and fails only when they are out of range.
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    in >> number;
+    if (!in) return DecimalText::OutOfRange;
+#endif
     if (negative) number = -number;
     if (number == 0) number = 0;  // "-0" is zero
     if (!(number >= low && number <= high)) return DecimalText::OutOfRange;

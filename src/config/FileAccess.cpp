@@ -1,5 +1,6 @@
 #include "config/FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <random>
@@ -11,9 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
+#include <windows.h>
+
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #endif
 
 namespace {
@@ -23,8 +25,39 @@ constexpr int MostLinksFollowed = 40;
 // Attempts at a temporary name that no other file has taken.
 constexpr int NameAttempts = 100;
 
+constexpr char16_t Replacement = u'\uFFFD';
+
 std::string ErrorText(std::errc code) {
     return std::make_error_code(code).message();
+}
+
+#ifdef _WIN32
+
+// The system's own words for an error, in the language of its user ("Access is denied." on
+// an English Windows, "アクセスが拒否されました。" on a Japanese one), without the line end.
+std::string SystemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string words;
+    if (length > 0 && text != nullptr) words.assign(text, text + length);
+    if (text != nullptr) LocalFree(text);
+    while (!words.empty() && (words.back() == u'\r' || words.back() == u'\n' || words.back() == u' ')) {
+        words.pop_back();
+    }
+    if (words.empty()) return "Windows error " + std::to_string(error);
+    return Utf8FromUtf16(words);
+}
+
+#endif
+
+// The reason of a failed library call, in the system's words.
+std::string ReasonOf(const std::error_code& error) {
+#ifdef _WIN32
+    if (error.category() == std::system_category()) return SystemErrorText(static_cast<DWORD>(error.value()));
+#endif
+    return error.message();
 }
 
 // A temporary file is named after its target: "Setting.ini.tmp-" and ten letters or digits.
@@ -68,8 +101,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
 
 // The file that path finally names once every symbolic link on the last step is followed.
 // Where the chain ends in nothing, that missing name is the target (a save creates it).
-bool FollowLinks(const std::string& path, std::filesystem::path& target, std::string& reason) {
-    std::filesystem::path current(path);
+bool FollowLinks(const std::filesystem::path& path, std::filesystem::path& target, std::string& reason) {
+    std::filesystem::path current = path;
     for (int followed = 0; followed <= MostLinksFollowed; ++followed) {
         std::error_code error;
         if (std::filesystem::symlink_status(current, error).type() != std::filesystem::file_type::symlink) {
@@ -78,7 +111,7 @@ bool FollowLinks(const std::string& path, std::filesystem::path& target, std::st
         }
         const std::filesystem::path next = std::filesystem::read_symlink(current, error);
         if (error) {
-            reason = error.message();
+            reason = ReasonOf(error);
             return false;
         }
         current = next.is_absolute() ? next : current.parent_path() / next;
@@ -209,7 +242,7 @@ bool WriteInPlace(const std::filesystem::path& target, std::string_view content,
     const auto size = std::filesystem::file_size(target, error);
     if (!error && content.size() > size) std::filesystem::resize_file(target, content.size(), error);
     if (error) {
-        reason = error.message();
+        reason = ReasonOf(error);
         return false;
     }
     std::fstream out(target, std::ios::in | std::ios::out | std::ios::binary);
@@ -220,8 +253,25 @@ bool WriteInPlace(const std::filesystem::path& target, std::string_view content,
         return false;
     }
     std::filesystem::resize_file(target, content.size(), error);
-    if (error) reason = error.message();
+    if (error) reason = ReasonOf(error);
     return !error;
+}
+
+bool WriteAll(HANDLE file, std::string_view content, std::string& reason) {
+    while (!content.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size(), size_t{1} << 20));
+        DWORD written = 0;
+        if (!WriteFile(file, content.data(), chunk, &written, nullptr)) {
+            reason = SystemErrorText(GetLastError());
+            return false;
+        }
+        if (written == 0) {
+            reason = SystemErrorText(ERROR_DISK_FULL);
+            return false;
+        }
+        content.remove_prefix(written);
+    }
+    return true;
 }
 
 #endif
@@ -232,11 +282,128 @@ bool IsFileToWriteInPlace(const std::filesystem::path& target) {
     return std::filesystem::symlink_status(target, error).type() == std::filesystem::file_type::regular;
 }
 
+// The code point of the valid UTF-8 sequence at the start of text, and its length in bytes;
+// length 0 when no valid sequence starts there.
+char32_t DecodeUtf8(std::string_view text, size_t& length) {
+    length = 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    size_t count;
+    char32_t value;
+    char32_t lowest;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        count = 2, value = lead & 0x1Fu, lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        count = 3, value = lead & 0x0Fu, lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        count = 4, value = lead & 0x07u, lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < count) return 0;
+    for (size_t i = 1; i < count; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) return 0;
+        value = (value << 6) | (byte(i) & 0x3Fu);
+    }
+    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    length = count;
+    return value;
+}
+
+void AppendUtf8(std::string& text, char32_t value) {
+    if (value < 0x80) {
+        text += static_cast<char>(value);
+    } else if (value < 0x800) {
+        text += static_cast<char>(0xC0 | (value >> 6));
+        text += static_cast<char>(0x80 | (value & 0x3F));
+    } else if (value < 0x10000) {
+        text += static_cast<char>(0xE0 | (value >> 12));
+        text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (value & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (value >> 18));
+        text += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (value & 0x3F));
+    }
+}
+
 }  // namespace
+
+std::u16string Utf16FromUtf8(std::string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        size_t length = 0;
+        const char32_t value = DecodeUtf8(text, length);
+        if (length == 0) {
+            result += Replacement;
+            text.remove_prefix(1);
+            continue;
+        }
+        if (value >= 0x10000) {
+            result += static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+            result += static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+        } else {
+            result += static_cast<char16_t>(value);
+        }
+        text.remove_prefix(length);
+    }
+    return result;
+}
+
+std::string Utf8FromUtf16(std::u16string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            AppendUtf8(result, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(result, Replacement);
+        } else {
+            AppendUtf8(result, unit);
+        }
+    }
+    return result;
+}
+
+std::filesystem::path FilePath(std::string_view name) {
+#ifdef _WIN32
+    const std::u16string wide = Utf16FromUtf8(name);
+    return std::filesystem::path(std::wstring(wide.begin(), wide.end()));
+#else
+    return std::filesystem::path(std::string(name));
+#endif
+}
+
+std::string FileName(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::wstring& wide = path.native();
+    return Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+#else
+    return path.native();
+#endif
+}
+
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+    const std::u16string wideMode = Utf16FromUtf8(mode);
+    return _wfopen(path.c_str(), std::wstring(wideMode.begin(), wideMode.end()).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
 
 bool IsReadOnlyFile(const std::string& path) {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(FilePath(path), error);
     constexpr auto Writable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
                               std::filesystem::perms::others_write;
     return !error && status.type() == std::filesystem::file_type::regular &&
@@ -245,12 +412,13 @@ bool IsReadOnlyFile(const std::string& path) {
 
 FileReadResult ReadRegularFile(const std::string& path, std::string& content, std::string& reason) {
     content.clear();
+    const std::filesystem::path file = FilePath(path);
     // Only a regular file is opened: opening a pipe would wait for a writer that never comes.
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (status.type() == std::filesystem::file_type::not_found) return FileReadResult::Missing;
     if (error) {
-        reason = error.message();
+        reason = ReasonOf(error);
         return FileReadResult::Unreadable;
     }
     if (status.type() != std::filesystem::file_type::regular) {
@@ -260,7 +428,7 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& content, st
 #ifndef _WIN32
     // Something else may take the name between the look and the open: the open never waits,
     // and what was opened is looked at again.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int cause = errno;
         if (cause == ENOENT || cause == ENOTDIR) return FileReadResult::Missing;
@@ -289,26 +457,43 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& content, st
     }
     ::close(fd);
 #else
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in) {
-        reason = "it cannot be opened";
+    // Others may go on reading, writing or even renaming the file while it is read.
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD cause = GetLastError();
+        if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND) return FileReadResult::Missing;
+        reason = SystemErrorText(cause);
         return FileReadResult::Unreadable;
     }
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reason = "it cannot be read";
-        content.clear();
+    // A name such as "CON" or a pipe's opens as no file on a disk.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        reason = "it is not a regular file";
         return FileReadResult::Unreadable;
     }
+    char buffer[1 << 16];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+            reason = SystemErrorText(GetLastError());
+            CloseHandle(handle);
+            content.clear();
+            return FileReadResult::Unreadable;
+        }
+        if (got == 0) break;
+        content.append(buffer, got);
+    }
+    CloseHandle(handle);
 #endif
     return FileReadResult::Read;
 }
 
 bool ReplaceFileContent(const std::string& path, std::string_view content, std::string& reason) {
     std::filesystem::path target;
-    if (!FollowLinks(path, target, reason)) return false;
+    if (!FollowLinks(FilePath(path), target, reason)) return false;
     const std::filesystem::path folder = target.parent_path();
-    const std::string name = target.filename().string();
+    const std::filesystem::path name = target.filename();
     if (name.empty()) {
         reason = ErrorText(std::errc::is_a_directory);
         return false;
@@ -321,7 +506,7 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
     int fd = -1;
     int cause = EEXIST;
     for (int attempt = 0; attempt < NameAttempts && fd < 0; ++attempt) {
-        temporary = (folder / (name + TemporaryMark + RandomSuffix())).string();
+        temporary = (folder / (name.native() + TemporaryMark + RandomSuffix())).string();
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             cause = errno;
@@ -355,47 +540,63 @@ bool ReplaceFileContent(const std::string& path, std::string_view content, std::
     SyncFolder(folder);
     return true;
 #else
-    // The standard library has no exclusive create, so a name nothing holds is looked for;
-    // planting a link there in the moment between needs rights that a user rarely has.
     RemoveStaleTemporaries(target);
-    std::error_code error;
+    // CREATE_NEW makes the name ours: an existing file or link of that name is never opened.
     std::filesystem::path temporary;
-    bool free = false;
-    for (int attempt = 0; attempt < NameAttempts && !free; ++attempt) {
-        temporary = folder / (name + TemporaryMark + RandomSuffix());
-        free =
-            std::filesystem::symlink_status(temporary, error).type() == std::filesystem::file_type::not_found;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD cause = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < NameAttempts && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = folder / name;
+        temporary += TemporaryMark + RandomSuffix();
+        handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            cause = GetLastError();
+            if (cause != ERROR_FILE_EXISTS && cause != ERROR_ALREADY_EXISTS) break;
+        }
     }
-    if (!free) {
+    if (handle == INVALID_HANDLE_VALUE) {
+        // No file can be made beside it (a folder the user may not write): a file that is
+        // there is written where it lies.
         if (IsFileToWriteInPlace(target)) return WriteInPlace(target, content, reason);
-        reason = ErrorText(std::errc::file_exists);
+        reason = SystemErrorText(cause);
         return false;
     }
-    bool done;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        // No file can be made beside it: a file that is there is written where it lies.
-        if (!out && IsFileToWriteInPlace(target)) return WriteInPlace(target, content, reason);
-        done = static_cast<bool>(out);
-        if (done) {
-            out.write(content.data(), static_cast<std::streamsize>(content.size()));
-            out.close();
-            done = !out.fail();
-        }
-        if (!done) reason = "the new file cannot be written";
+    bool done = WriteAll(handle, content, reason);
+    if (done && !FlushFileBuffers(handle)) {
+        reason = SystemErrorText(GetLastError());
+        done = false;
     }
-    const std::filesystem::file_status old = std::filesystem::status(target, error);
-    if (done && !error && std::filesystem::is_regular_file(old)) {
-        std::filesystem::permissions(temporary, old.permissions(), error);
-    }
+    CloseHandle(handle);
     if (done) {
-        std::filesystem::rename(temporary, target, error);
-        if (error) {
-            reason = error.message();
+        // ReplaceFileW keeps what the old file carried besides its bytes (its attributes, its
+        // access rights, its creation time); a file that is not there yet is simply moved in.
+        // Neither replaces a file marked read-only.
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+        // The attributes are carried over by hand as well: not every ReplaceFileW does (Wine's).
+        constexpr DWORD Kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        if (exists && (attributes & Kept) != 0) SetFileAttributesW(temporary.c_str(), attributes & Kept);
+        if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            reason = SystemErrorText(ERROR_ACCESS_DENIED);
             done = false;
+        } else if (exists && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            done = true;
+        } else {
+            const DWORD failure = exists ? GetLastError() : ERROR_FILE_NOT_FOUND;
+            // The old file went away in the meantime, or never was: the new one takes its name.
+            if (failure == ERROR_FILE_NOT_FOUND &&
+                MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                done = true;
+            } else {
+                reason = SystemErrorText(failure == ERROR_FILE_NOT_FOUND ? GetLastError() : failure);
+                done = false;
+            }
         }
     }
-    if (!done) std::filesystem::remove(temporary, error);
+    if (!done) DeleteFileW(temporary.c_str());
     return done;
 #endif
 }

@@ -1,5 +1,6 @@
 #include "picture/BitmapFile.h"
 
+#include "config/FileAccess.h"
 #include "picture/BitmapDecoder.h"
 
 #ifdef _WIN32
@@ -34,7 +35,7 @@ bool TryLoad(const std::string& path, BitmapAlpha alpha, std::unique_ptr<Surface
     picture.reset();
 #ifdef _WIN32
     std::error_code error;
-    const std::filesystem::path file(std::u8string(path.begin(), path.end()));  // paths are UTF-8
+    const std::filesystem::path file = FilePath(path);
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (error || !std::filesystem::exists(status)) return false;
     if (!std::filesystem::is_regular_file(status)) return true;

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "config/FileAccess.h"
 #include "picture/PictureFile.h"
 
 #ifdef _WIN32
@@ -41,21 +42,13 @@ std::string RandomLetters() {
     return letters;
 }
 
+// Our paths are UTF-8; the system's, on Windows, UTF-16.
 fs::path PathOf(const std::string& text) {
-#ifdef _WIN32
-    return fs::path(std::u8string(text.begin(), text.end()));  // our paths are UTF-8
-#else
-    return fs::path(text);
-#endif
+    return FilePath(text);
 }
 
 std::string TextOf(const fs::path& path) {
-#ifdef _WIN32
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-#else
-    return path.string();
-#endif
+    return FileName(path);
 }
 
 // The file that path finally names once every symbolic link on the last step is followed;

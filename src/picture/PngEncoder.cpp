@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr size_t MostPaletteColours = 256;
+[[maybe_unused]] constexpr size_t MostPaletteColours = 256;  // read only where libpng writes the PNGs
 
 // The picture's colours in the order they first appear, when there are at most 256; the
 // index of each pixel's colour. Empty when there are more.

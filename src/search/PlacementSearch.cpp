@@ -4,8 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <thread>
 
+#include "search/BeamSearch.h"
 #include "search/ReachCache.h"
 #include "search/SearchRules.h"
 
@@ -363,7 +365,59 @@ void PlacementSearch::SetTop(int32_t count) {
     Top = std::max(count, 0);
 }
 
+namespace {
+
+// From this many pairs on a search takes seconds and more, and is often stopped: a narrow beam
+// run first (a small fraction of the time) gives the stop a good sequence to answer with.
+constexpr size_t QuickBeamPairs = 6;
+constexpr int32_t QuickBeamWidth = 8;
+
+}  // namespace
+
+SearchOutcome PlacementSearch::ValueOf(const std::vector<Placement>& moves) const {
+    SearchOutcome value;
+    Board board = Start;
+    int32_t chain = 0;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        int64_t points = 0;
+        PlaceAndResolve(board, moves[i], Pairs[i], chain, points);
+        value.Chain = std::max(value.Chain, chain);
+        value.Score += points;
+    }
+    value.Valid = Goal.Goal == SearchGoal::Clear           ? IsClear(board)
+                  : Goal.Goal == SearchGoal::ChainsAtLeast ? chain >= Goal.MinChain
+                                                           : true;
+    if (Goal.Goal != SearchGoal::Chains) value.Chain = 0;
+    value.Survives = !SpawnTaken(board);
+    value.Pieces = PiecesOn(board);
+    value.Length = static_cast<int32_t>(moves.size());
+    return value;
+}
+
 SearchResult PlacementSearch::Run(int32_t jobs, const SearchLimits& limits) {
+    std::optional<SearchResult> quick;
+    if (Pairs.size() >= QuickBeamPairs && Top == 0) {
+        SearchGoal goal = Goal;
+        if (CutAtFire) goal.Goal = SearchGoal::Fire;
+        BeamSearch beam(Start, Pairs, goal, QuickBeamWidth);
+        quick = beam.Run(jobs);
+    }
+    SearchResult result = RunEverySequence(jobs, limits);
+    if (quick && quick->Met && result.Stopped != SearchStop::None) {
+        const SearchOutcome found = ValueOf(result.Moves);
+        const SearchOutcome beamed = ValueOf(quick->Moves);
+        const bool shorter = Goal.WantsShortest() && found.Valid && beamed.Length < found.Length;
+        if (!result.Met || shorter || (!(Goal.WantsShortest() && beamed.Length > found.Length) &&
+                                       Better(Goal, beamed, found))) {
+            result.Met = true;
+            result.Moves = quick->Moves;
+            result.GameOver = quick->GameOver;
+        }
+    }
+    return result;
+}
+
+SearchResult PlacementSearch::RunEverySequence(int32_t jobs, const SearchLimits& limits) {
     jobs = std::max(jobs, 1);
     Common->Limits = limits;
     if (limits.Seconds > 0) {

@@ -116,6 +116,9 @@ class PlacementSearch : public StoppableSearch {
         SearchOutcome Value;
     };
 
+    SearchResult RunEverySequence(int32_t jobs, const SearchLimits& limits);
+    // What a sequence from Start comes to, as the goal ranks it.
+    SearchOutcome ValueOf(const std::vector<Placement>& moves) const;
     // Counts a placement made; true when the search is to stop.
     bool CountPlacement(SearchStats& stats);
     SearchOutcome RunToDepth(int32_t end, int32_t jobs, SearchStats& stats);

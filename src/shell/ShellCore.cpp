@@ -1,5 +1,8 @@
 #include "shell/ShellCore.h"
 
+#include <iostream>
+#include <sstream>
+
 #include "config/Settings.h"
 #include "platform/Platform.h"
 #include "picture/BitmapFile.h"
@@ -37,7 +40,7 @@ bool ShellCore::CreateScreen(const std::string& folder) {
     }
     if (SpriteSheet == nullptr) {
         Services.Messages.ShowError(config.NuboImagePath + " " + ImageLoadFailedText);
-        ReleaseSettings(Config);
+        SaveAndFreeSettings();
         return false;
     }
 
@@ -57,8 +60,21 @@ void ShellCore::CreateGame(Platform::Clipboard& clipboard) {
     if (config.Seed) static_cast<Sequence::Game1P&>(*Game).Context().GameField->SeedPinned = true;
 }
 
+void ShellCore::SaveAndFreeSettings() {
+    if (!Config) return;
+    std::ostringstream errors;
+    const bool saved = SaveSettings(*Config, errors);
+    const bool folderKnown = !SettingsPath(*Config).empty();
+    Config.reset();
+    std::string report = errors.str();
+    std::cerr << report << std::flush;
+    if (saved || !ShowsSaveErrors || !folderKnown) return;
+    while (!report.empty() && (report.back() == '\n' || report.back() == '\r')) report.pop_back();
+    Services.Messages.ShowError(std::string(SettingsSaveFailedText) + "\n" + report);
+}
+
 void ShellCore::Release() {
-    ReleaseSettings(Config);
+    SaveAndFreeSettings();
     BackBuffer.reset();
     SpriteSheet.reset();
     SheetMask.reset();

@@ -30,6 +30,9 @@ struct ShellServices {
 
 inline constexpr const char* WindowCreationFailedText = "ウィンドウの作成に失敗しました";
 inline constexpr const char* ImageLoadFailedText = "の読み込みに失敗しました";
+// The first line of the message of a failed settings save; the lines that SaveSettings
+// wrote (the path and the reason) follow it.
+inline constexpr const char* SettingsSaveFailedText = "設定ファイルを保存できませんでした。";
 
 class ShellCore {
   public:
@@ -58,6 +61,10 @@ class ShellCore {
     void Discard();
 
     ShellServices Services;
+    // Whether a failed settings save is shown as a message as well as written to standard
+    // error: on Windows, where a window program's standard error goes nowhere the user sees.
+    // Not when the program's folder is unknown: that was shown at start-up.
+    bool ShowsSaveErrors = false;
     // Each empty before creation and after destruction.
     std::unique_ptr<Settings> Config;
     std::unique_ptr<Surface> BackBuffer;
@@ -70,4 +77,9 @@ class ShellCore {
     // The study additions the game reaches through its one seam; made before the game and
     // freed after it.
     std::unique_ptr<GameAdditions> Study;
+
+  private:
+    // ReleaseSettings, with the report of a failed save going to standard error and, when
+    // ShowsSaveErrors is set, to a message as well, once, as the save fails.
+    void SaveAndFreeSettings();
 };

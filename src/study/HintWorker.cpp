@@ -1,10 +1,19 @@
 #include "study/HintWorker.h"
 
+#include <system_error>
 #include <utility>
 
-HintWorker::HintWorker() : Thread([this] { Run(); }) {}
+HintWorker::HintWorker() {
+    try {
+        Thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No threads here (a web page that is not cross-origin isolated): each request is
+        // searched at once, in the frame that makes it.
+    }
+}
 
 HintWorker::~HintWorker() {
+    if (!Thread.joinable()) return;
     {
         const std::lock_guard<std::mutex> guard(Lock);
         Stopping = true;
@@ -14,6 +23,13 @@ HintWorker::~HintWorker() {
 }
 
 void HintWorker::Request(const Board& board, std::vector<PairKinds> pairs, uint64_t ticket) {
+    if (!Thread.joinable()) {
+        PendingTicket = ticket;
+        AnsweredTicket = ticket;
+        Answered = Search(board, pairs);
+        HasAnswer = true;
+        return;
+    }
     {
         const std::lock_guard<std::mutex> guard(Lock);
         PendingBoard = board;
@@ -35,6 +51,14 @@ void HintWorker::WaitForAnswers() {
     AnswerGiven.wait(guard, [this] { return !PendingBoard && AnsweredTicket == PendingTicket; });
 }
 
+std::optional<Placement> HintWorker::Search(const Board& board, const std::vector<PairKinds>& pairs) {
+    // One thread: the frame loop and the rest of the machine keep theirs.
+    PlacementSearch search(board, pairs, SearchGoal{});
+    const SearchResult result = search.Run(1);
+    if (result.Moves.empty()) return std::nullopt;
+    return result.Moves.front();
+}
+
 void HintWorker::Run() {
     std::unique_lock<std::mutex> guard(Lock);
     while (true) {
@@ -46,11 +70,7 @@ void HintWorker::Run() {
         const uint64_t ticket = PendingTicket;
         guard.unlock();
 
-        // One thread: the frame loop and the rest of the machine keep theirs.
-        PlacementSearch search(board, pairs, SearchGoal{});
-        const SearchResult result = search.Run(1);
-        std::optional<Placement> best;
-        if (!result.Moves.empty()) best = result.Moves.front();
+        const std::optional<Placement> best = Search(board, pairs);
 
         guard.lock();
         AnsweredTicket = ticket;

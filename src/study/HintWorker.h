@@ -1,5 +1,6 @@
 // The hint's search, on a thread of its own so that no frame waits for it. The frame hands
 // over a request and later looks for its answer; a newer request makes older answers moot.
+// Where no thread can be started, a request is answered at once.
 #pragma once
 
 #include <condition_variable>
@@ -33,6 +34,8 @@ class HintWorker {
     void WaitForAnswers();
 
   private:
+    // The best first placement, or none when no pair can be placed.
+    static std::optional<Placement> Search(const Board& board, const std::vector<PairKinds>& pairs);
     void Run();
 
     std::mutex Lock;

@@ -53,7 +53,7 @@ start() {
   pid=$!
   window=
   for _ in $(seq 300); do
-    window=$(xdotool search --name '^MORV ver\.0\.65$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --onlyvisible --name '^MORV ver\.0\.65$' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
     sleep 0.1

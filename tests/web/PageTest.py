@@ -51,6 +51,12 @@ def in_coming_pairs(x, y):
     return next_box or far_queue
 
 
+def outside_counters(x, y):
+    """Whether canvas pixel (x, y) lies outside the line of the chain and score counters, which a
+    code does not carry."""
+    return not 3 * CELL <= y // SCALE < 4 * CELL
+
+
 def cli(*arguments):
     return subprocess.run([CLI, *arguments], check=True, capture_output=True, text=True).stdout
 
@@ -97,10 +103,11 @@ class PageTest(unittest.TestCase):
         cli("render", "[%s]" % code, "--scale", str(SCALE), "-o", path)
         return read_bmp(path)
 
-    def assertSamePicture(self, page, expected):
+    def assertSamePicture(self, page, expected, pairs_too=False):
         width, height, rgba = page.canvas_pixels()
         self.assertEqual((width, height), expected[:2])
-        wrong = [p for p in differing_pixels(width, rgb_of_rgba(rgba), expected[2]) if not in_coming_pairs(*p)]
+        wrong = [p for p in differing_pixels(width, rgb_of_rgba(rgba), expected[2])
+                 if (outside_counters(*p) if pairs_too else not in_coming_pairs(*p))]
         self.assertEqual(wrong[:10], [], "%d pixels differ outside the coming pairs" % len(wrong))
 
     def test_a_link_shows_the_position_as_morv_cli_renders_it(self):
@@ -163,6 +170,39 @@ class PageTest(unittest.TestCase):
         self.frames_later(second, 2)
         self.assertEqual(second.evaluate("window.morv.state().code"), code)
         self.assertSamePicture(second, self.render(code))
+        # The coming pairs came with the link: the two pages show the very same picture.
+        width, height, rgba = page.canvas_pixels()
+        self.assertSamePicture(second, (width, height, rgb_of_rgba(rgba)), pairs_too=True)
+
+    def test_f2_and_a_paste_event_paste_codes_and_links(self):
+        self.browser_permissions()
+        page = self.open()
+        page.evaluate("navigator.clipboard.writeText('see [AIAAJSYg] here')", awaited=True)
+        self.tap(page, "F2", "F2")
+        page.wait_for("window.morv.state().code === 'AIAAJSYg'")
+        # Ctrl+V's paste event, with a link copied from another page.
+        page.evaluate("""(() => {
+            const data = new DataTransfer();
+            data.setData('text/plain', 'http://elsewhere/index.html#%s&next=12,34');
+            document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+        })()""" % CHAIN)
+        page.wait_for("window.morv.state().code === '%s'" % CHAIN)
+
+    def test_the_mouse_paints_and_erases_the_field(self):
+        page = self.open()
+        box = page.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                            " return [r.left, r.top]; })()")
+        # Field cell (0, 11), the bottom-left one, is drawn at screen cell (1, 13).
+        x, y = box[0] + (CELL + CELL // 2) * SCALE, box[1] + (13 * CELL + CELL // 2) * SCALE
+        for button, expected in (("left", "1....."), ("right", "......")):
+            with self.subTest(button=button):
+                page.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+                page.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button, clickCount=1)
+                self.frames_later(page, 2)
+                page.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button=button, clickCount=1)
+                self.frames_later(page, 2)
+                picture = cli("show", "[%s]" % page.evaluate("window.morv.state().code")).splitlines()
+                self.assertEqual(picture[-1], expected)  # the first colour of the palette, then nothing
 
     def test_a_changed_setting_survives_a_reload_and_the_file_keeps_its_other_lines(self):
         own = PageServer(SITE)  # an origin of its own: its storage is apart from the others'
@@ -211,6 +251,36 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(state, first[0])
                 wrong = [p for p in differing_pixels(width, picture, first[1]) if not in_coming_pairs(*p)]
                 self.assertEqual(wrong[:10], [])
+
+    def test_an_export_is_handed_to_the_browser_as_a_download(self):
+        downloads = tempfile.mkdtemp(dir=self.folder.name)
+        self.browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        page = self.open("#" + CHAIN)
+        self.tap(page, "F5", "F5")
+        page.wait_for("document.getElementById('note').textContent.startsWith('Saved ')")
+        name = page.evaluate("document.getElementById('note').textContent").split(" ", 1)[1]
+        deadline = time.time() + 10
+        while not os.path.exists(os.path.join(downloads, name)) and time.time() < deadline:
+            time.sleep(0.05)
+        with open(os.path.join(downloads, name), "rb") as picture:
+            self.assertEqual(picture.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_the_game_pauses_while_the_page_has_no_focus(self):
+        page = self.browser.new_page()
+        self.pages.append(page)
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=DRIVEN_FRAMES)
+        page.call("Page.navigate", url=self.server.address + "index.html#" + CHAIN)
+        page.wait_for("window.driveFrames && window.Module && window.Module.calledRun")
+        time_now = page.evaluate("window.driveFrames(10, 1000 / 60, 1000)")
+        self.assertEqual(page.evaluate("window.morv.framesRun()"), 10)
+        page.evaluate("document.hasFocus = () => false")  # another window in front
+        time_now = page.evaluate("window.driveFrames(60, 1000 / 60, %r)" % time_now)
+        self.assertEqual(page.evaluate("window.morv.framesRun()"), 10)
+        page.evaluate("delete document.hasFocus")
+        page.evaluate("window.driveFrames(60, 1000 / 60, %r)" % time_now)
+        # Back in front: one late frame restarts the schedule, and while its second-long
+        # interval is among the last 60 the frames come every 16 ms: 1 + 62 in this second.
+        self.assertEqual(page.evaluate("window.morv.framesRun()"), 10 + 63)
 
     def browser_permissions(self):
         self.browser.call("Browser.grantPermissions", origin=self.server.address.rstrip("/"),

@@ -1,11 +1,14 @@
 # The web build's tests: the platform-free suites compiled to WebAssembly and run under Node
 # (the emulator of cmake/Web.cmake), reading the real file system as the native suites do;
 # and the page itself in headless Chromium.
-add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node)
+# -O1 at the link: the code is optimised as the page's is, and the link skips the whole-program
+# optimiser, which would take three times as long for every test program.
+add_link_options(-sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node -O1)
 # morv-cli is not built for the web; the settings file's POSIX cases (links, FIFOs, a full disk
 # by rlimit) need a system the page does not have (the page keeps its settings as text); the
 # search runs on threads, which a page without cross-origin isolation cannot start.
-set(MORV_TESTS_LEFT_OUT SearchCommandTest SettingsTest PlacementSearchTest)
+set(MORV_TESTS_LEFT_OUT SearchCommandTest SearchProgramTest SettingsTest PlacementSearchTest BeamSearchTest
+    StudyExportHintTest)
 
 morv_test_folder(field "morv_core")
 morv_test_folder(config "morv_core")
@@ -15,6 +18,16 @@ morv_test_folder(sequence "morv_core")
 morv_test_folder(board "morv_core")
 morv_test_folder(search "morv_core")
 morv_test_folder(study "morv_core")
+# Under Node a folder without write permission says so to access() but takes the file when the
+# tests run as root, so the export's case of a locked folder cannot be told apart here.
+add_executable(StudyExportHintTest ${CMAKE_CURRENT_SOURCE_DIR}/study/StudyExportHintTest.cpp)
+target_include_directories(StudyExportHintTest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(StudyExportHintTest PRIVATE morv_core GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(StudyExportHintTest PRIVATE MORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                       MORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+add_test(NAME StudyExportHintTest
+         COMMAND StudyExportHintTest --gtest_filter=-Export.WhereNothingCanBeWrittenTheWindowSaysWhyAndKeepsWhatIsThere)
+set_tests_properties(StudyExportHintTest PROPERTIES LABELS study TIMEOUT 300)
 # Of the picture files, only the bitmap reader is built for the web.
 set(MORV_TESTS_ONLY "^Bitmap")
 morv_test_folder(picture "morv_core")

@@ -1,15 +1,19 @@
 // The Win32 shell on the system itself (under Wine here, on the X server that the test
 // starts): the window's size rules, the presentation, the key source, the clipboard, the
 // program's folder, and the whole program in this process with its own folder, a sheet, a
-// clock that jumps on every sleep, and a WM_CLOSE posted when the test has seen enough.
+// clock that jumps on every sleep, and a WM_CLOSE posted when the test has seen enough; the
+// resources of the built programs.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "config/FileAccess.h"
 #include "shell/ClipboardRoundTrip.h"
 #include "shell/ProgramFolder.h"
 #include "shell/win32/Win32App.h"
@@ -328,3 +332,163 @@ TEST_F(Win32AppTest, AnErrorOutOfAFrameIsReportedAndDestroysTheWindowWithTheSett
     EXPECT_EQ(RunFrames(3), 0);
     EXPECT_EQ(framesRun, 3u);
 }
+
+TEST_F(Win32AppTest, AFolderNamedOutsideAsciiHoldsTheSheetAndTheSettings) {
+    // The program's folder as the system reports it, in UTF-8.
+    const std::filesystem::path folder = program.Path / FilePath("ゲーム 名前 Spiele € Jeux vidéo");
+    std::filesystem::create_directories(folder / "Image");
+    std::filesystem::copy_file(program.Path / "Setting.ini", folder / "Setting.ini");
+    std::ofstream(folder / "Image" / "NuboDefault.bmp", std::ios::binary)
+        << BmpBytes::Rgb24(TestSheet::MakeRawSheet(7, 22, SheetCell, SheetCell));
+    system.Folder = FileName(folder) + "\\";
+    EXPECT_EQ(RunFrames(3), 0);
+    EXPECT_EQ(framesRun, 3u);
+    EXPECT_TRUE(messages.Shown.empty()) << messages.Shown.front();
+    std::ifstream in(folder / "Setting.ini", std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(CountMatches(saved, R"(\n[A-Za-z]+=[^\r\n]*)"), 25) << saved;
+}
+
+TEST_F(Win32AppTest, AFailedSaveIsShownOnceWithThePathAndTheReason) {
+    WriteGoodSheet();
+    const std::filesystem::path file = program.Path / "Setting.ini";
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(RunFrames(3), 0);
+    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(messages.Shown.size(), 1u);
+    const std::string& shown = messages.Shown.front();
+    EXPECT_EQ(shown.rfind(std::string(SettingsSaveFailedText) + "\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find(FileName(file)), std::string::npos) << shown;
+    EXPECT_EQ(program.Read("Setting.ini"), "[System]\nRunsBackground=1\n") << "the file is as it was";
+}
+
+TEST(Win32Window, KeyboardMenuCommandsAreTheOnesOfAloneAltF10AndAltWithALetter) {
+    EXPECT_TRUE(IsKeyboardMenuCommand(SC_KEYMENU, 0)) << "Alt or F10 alone";
+    EXPECT_TRUE(IsKeyboardMenuCommand(SC_KEYMENU, 'x')) << "Alt and a letter";
+    EXPECT_TRUE(IsKeyboardMenuCommand(SC_KEYMENU | 0x3, 0)) << "the low four bits are the system's";
+    EXPECT_FALSE(IsKeyboardMenuCommand(SC_KEYMENU, ' ')) << "Alt+Space asks for the window's menu";
+    EXPECT_FALSE(IsKeyboardMenuCommand(SC_CLOSE, 0)) << "Alt+F4";
+    EXPECT_FALSE(IsKeyboardMenuCommand(SC_MOUSEMENU, 0));
+}
+
+TEST_F(Win32AppTest, AStrokeHasTheMouseFromItsPressToItsReleaseAndAltLeavesTheFramesRunning) {
+    WriteGoodSheet();
+    Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
+    std::vector<HWND> captures;
+    LRESULT menu = -1;
+    app.AfterFrame = [&](Win32App& running) {
+        HWND window = running.WindowHandle();
+        const LPARAM at = MAKELPARAM(20, 30);
+        switch (running.FramesRun()) {
+            case 2:
+                SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                captures.push_back(GetCapture());
+                SendMessageW(window, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, at);
+                SendMessageW(window, WM_LBUTTONUP, MK_RBUTTON, at);
+                captures.push_back(GetCapture());  // the right button is still down
+                SendMessageW(window, WM_RBUTTONUP, 0, at);
+                captures.push_back(GetCapture());
+                break;
+            case 3:
+                // On Windows this call would not return before the menu loop ended (Wine has
+                // no such loop for a window without a menu bar, so there it shows only that
+                // the command is answered and the frames go on).
+                menu = SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+                break;
+            case 10: PostMessageW(window, WM_CLOSE, 0, 0); break;
+            default: break;
+        }
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.FramesRun(), 10u) << "the frames went on";
+    EXPECT_EQ(menu, 0);
+    ASSERT_EQ(captures.size(), 3u);
+    EXPECT_NE(captures[0], nullptr);
+    EXPECT_EQ(captures[1], captures[0]);
+    EXPECT_EQ(captures[2], nullptr) << "released with the last button";
+}
+
+// A monitor of 150 % scaling (144 DPI): the frame takes its size there, the client area stays
+// 640 x 480 of the screen's pixels (Scale counts them), and the window goes where the system
+// suggests. Wine shows no monitor of another DPI, so the message is sent as Windows sends it.
+TEST_F(Win32AppTest, AMonitorOfAnotherScalingKeepsTheClientAreaInTheScreensPixels) {
+    WriteGoodSheet();
+    Win32App app(GetModuleHandleW(nullptr), ShellServices{system, messages, clock});
+    RECT after{};
+    MINMAXINFO info{};
+    app.AfterFrame = [&](Win32App& running) {
+        if (running.FramesRun() != 2) return;
+        HWND window = running.WindowHandle();
+        RECT suggested{50, 60, 50 + 960, 60 + 720};  // the system's guess: everything 1.5 times
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        GetWindowRect(window, &after);
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(app.Run(), 0);
+    const OuterLimits limits = WindowLimits(6, Cell, 320, 240, 2, 144);
+    const SIZE frame = OuterSize(0, 0, 144);
+    EXPECT_EQ(limits.Width, 640 + frame.cx);
+    EXPECT_EQ(limits.Height, 480 + frame.cy);
+    EXPECT_EQ(after.left, 50);
+    EXPECT_EQ(after.top, 60);
+    EXPECT_EQ(after.right - after.left, limits.Width);
+    EXPECT_EQ(after.bottom - after.top, limits.Height);
+    EXPECT_EQ(info.ptMaxTrackSize.x, limits.MaxWidth) << "the limits are those of the new DPI";
+    EXPECT_EQ(info.ptMinTrackSize.x, limits.MinWidth);
+
+    // A window the user had narrowed keeps its client width.
+    const RECT narrowed = DpiChangedRect(limits, RECT{0, 0, 1, 1}, 400, 144);
+    EXPECT_EQ(narrowed.right, 400 + frame.cx);
+}
+
+#ifdef MORV_PROGRAM
+// What the system reads from the programs' resources: the manifest's DPI awareness, and one
+// version in both programs.
+namespace {
+
+std::string ResourceText(const wchar_t* program, const wchar_t* type, int id) {
+    HMODULE module = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return {};
+    std::string text;
+    if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), type)) {
+        if (HGLOBAL loaded = LoadResource(module, found)) {
+            text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
+        }
+    }
+    FreeLibrary(module);
+    return text;
+}
+
+std::wstring VersionValue(const wchar_t* program, const wchar_t* name) {
+    const DWORD size = GetFileVersionInfoSizeW(program, nullptr);
+    if (size == 0) return {};
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoW(program, 0, size, data.data())) return {};
+    void* value = nullptr;
+    UINT length = 0;
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\041104B0\\") + name;
+    if (!VerQueryValueW(data.data(), key.c_str(), &value, &length) || length == 0) return {};
+    return static_cast<const wchar_t*>(value);
+}
+
+}  // namespace
+
+TEST(Win32Resources, TheManifestAsksForEachMonitorsDpi) {
+    const std::string manifest = ResourceText(FilePath(MORV_PROGRAM).c_str(), MAKEINTRESOURCEW(24), 1);
+    ASSERT_FALSE(manifest.empty()) << "no manifest in " << MORV_PROGRAM;
+    EXPECT_NE(manifest.find(R"(level="asInvoker")"), std::string::npos);
+    EXPECT_NE(manifest.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos) << manifest;
+}
+
+TEST(Win32Resources, BothProgramsCarryTheProjectsVersion) {
+    for (const char* program : {MORV_PROGRAM, MORV_CLI_PROGRAM}) {
+        const std::wstring path = FilePath(program).native();
+        EXPECT_EQ(VersionValue(path.c_str(), L"FileVersion"), L"" MORV_VERSION) << program;
+        EXPECT_EQ(VersionValue(path.c_str(), L"ProductVersion"), L"" MORV_VERSION) << program;
+        EXPECT_EQ(VersionValue(path.c_str(), L"ProductName"), L"MORV") << program;
+    }
+    EXPECT_EQ(VersionValue(FilePath(MORV_CLI_PROGRAM).c_str(), L"OriginalFilename"), L"morv-cli.exe");
+}
+#endif

@@ -16,6 +16,8 @@
 #include "shell/InputState.h"
 #include "shell/Screen.h"
 #include "shell/web/ShareLink.h"
+#include "study/StudyKeys.h"
+#include "study/StudyRoom.h"
 #include "tools/ControlPanel.h"
 #include "tools/FieldCode.h"
 #include "tools/History.h"
@@ -25,6 +27,7 @@ EM_JS(int, MorvPageInFront, (), {
     return document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0;
 });
 EM_JS(void, MorvKeepFile, (const char* path), { Module.morvKeepFile(UTF8ToString(path)); });
+EM_JS(void, MorvOfferDownload, (const char* path), { Module.morvOfferDownload(UTF8ToString(path)); });
 EM_JS(void, MorvCanvasReady, (int width, int height, int minimumWidth), {
     Module.morvCanvasReady(width, height, minimumWidth);
 });
@@ -126,6 +129,13 @@ void WebApp::AnimationFrame(double milliseconds) {
         }
         if (Composed) Presenter->Present(*Core.BackBuffer, Core.Display->Scale);
         Composed = false;
+        // A page's files live in its memory: what F5 or F6 wrote is handed to the browser as
+        // a download.
+        const auto* const study = dynamic_cast<const StudyRoom*>(Core.Study.get());
+        if (study != nullptr && study->LastExport != Offered) {
+            Offered = study->LastExport;
+            if (!Offered.empty()) MorvOfferDownload(Offered.c_str());
+        }
     } catch (const std::exception&) {
         error = ErrorText(std::current_exception());
     }
@@ -166,6 +176,14 @@ bool WebApp::PasteLink(const std::string& link) {
     const std::string text = PasteTextOfLink(link);
     if (context == nullptr || text.empty()) return false;
     if (dynamic_cast<Game::Sequence::Waiting*>(context->CurrentStep.get()) == nullptr) return false;
+    // The paste key in the next frame, with the link's share text as the clipboard's: the
+    // game pastes it as its PASTE does, the coming pairs of the text included.
+    Clipboard.Take(text);
+    if (PasteKey() != 0) {
+        Keys.Tap(PasteKey());
+        return true;
+    }
+    // No key is bound to PASTE: the field alone, as a paste of the code does it.
     TextClipboard clipboard(text);
     const bool pasted = PasteFieldCode(*context->Record, *context->GameField, clipboard);
     RefreshButtons(*context, true);
@@ -227,7 +245,10 @@ std::string WebApp::StateText() const {
 
 bool WebApp::Reads(int virtualKey) const {
     const Settings* const config = Core.Config.get();
-    return config != nullptr && virtualKey != 0 && (BoundToAnAction(*config, virtualKey) || IsLinkKey(virtualKey));
+    if (config == nullptr || virtualKey == 0) return false;
+    for (const int study : StudyKey::Codes(*config))
+        if (study == virtualKey) return true;
+    return BoundToAnAction(*config, virtualKey) || IsLinkKey(virtualKey);
 }
 
 bool WebApp::IsLinkKey(int virtualKey) const {

@@ -35,8 +35,9 @@ class WebApp final : public FrameWindow {
     // Saves and frees everything: the page is being left.
     void Destroy() override;
 
-    // Pastes link's position as PASTE does, while the editor runs (not during a chain or a
-    // game). False when there is no such position or the editor is not running.
+    // Pastes link's position, with its coming pairs, as PASTE does in the next frame, while
+    // the editor runs (not during a chain or a game). False when there is no such position
+    // or the editor is not running.
     bool PasteLink(const std::string& link);
     // The current position's code, without brackets; empty when no game runs.
     std::string CurrentCode() const;
@@ -52,7 +53,8 @@ class WebApp final : public FrameWindow {
     std::string SettingsText() const;
     // Replaces the settings file by text and starts again with it, keeping the position.
     void ApplySettings(const std::string& text);
-    // The virtual-key codes that MORV reads: bound to an action, or the link key.
+    // The virtual-key codes that MORV reads: bound to an action, the study's F3 to F9, or
+    // the link key.
     bool Reads(int virtualKey) const;
     // The link key, when no action is bound to it.
     bool IsLinkKey(int virtualKey) const;
@@ -79,6 +81,7 @@ class WebApp final : public FrameWindow {
     std::unique_ptr<FrameLoop> Loop;  // while the program runs
     std::unique_ptr<WebPresenter> Presenter;
     bool Composed = false;  // a frame ran since the last picture was put into the canvas
+    std::string Offered;    // the export last handed to the browser as a download
 };
 
 // The link key: L copies the page's link to the current position.

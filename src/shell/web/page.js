@@ -98,6 +98,16 @@
       graphics.putImageData(image, 0, 0);
       if (window.morvFirstFrame === undefined) window.morvFirstFrame = performance.now();
     },
+    morvOfferDownload(path) {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([Module.FS.readFile(path)]));
+      link.download = path.slice(path.lastIndexOf('/') + 1);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      tell('Saved ' + link.download);
+    },
     morvCanvasReady(width, height, minimumWidth) {
       canvas.width = width;
       canvas.height = height;

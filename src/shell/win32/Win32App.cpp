@@ -12,7 +12,10 @@
 #include "shell/win32/Win32KeySource.h"
 #include "shell/win32/Win32Presenter.h"
 
-Win32App::Win32App(HINSTANCE instance, const ShellServices& services) : Instance(instance), Core(services) {}
+Win32App::Win32App(HINSTANCE instance, const ShellServices& services) : Instance(instance), Core(services) {
+    // A window program's standard error is seen by nobody on Windows.
+    Core.ShowsSaveErrors = true;
+}
 
 Win32App::~Win32App() {
     // Frees what an interrupted run left, without saving: only closing the window saves.
@@ -51,6 +54,17 @@ int Win32App::Run() {
         Release();
         DropQuitMessage();
         return 1;
+    }
+    // The size was reckoned with the system's DPI; the window's monitor may have another.
+    const uint32_t dpi = WindowDpi(created);
+    if (dpi != 0 && Core.Config != nullptr) {
+        const OuterLimits forMonitor = WindowLimits(config.FieldWidth, config.CellWidth, config.ScreenWidth,
+                                                    config.ScreenHeight, config.Scale, dpi);
+        if (forMonitor.Width != Limits.Width || forMonitor.Height != Limits.Height) {
+            Limits = forMonitor;
+            SetWindowPos(created, nullptr, 0, 0, Limits.Width, Limits.Height,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     // The sheet failed: reported and saved already. The quit message that the destruction
     // posts ends the loop before any frame runs.
@@ -169,6 +183,33 @@ LRESULT Win32App::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
         }
         case WM_GETMINMAXINFO: ApplyLimits(Limits, *reinterpret_cast<MINMAXINFO*>(lParam)); return 0;
+        // A stroke pressed in the window ends where it is released, inside the window or not:
+        // the release comes to this window, and the button's state with it.
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN: SetCapture(window); break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            if ((wParam & (MK_LBUTTON | MK_RBUTTON)) == 0 && GetCapture() == window) ReleaseCapture();
+            break;
+        // Alt or F10 alone would enter the system's menu loop, in which no frame runs; the
+        // keys are the game's. Alt+F4 is SC_CLOSE and closes as ever.
+        case WM_SYSCOMMAND:
+            if (IsKeyboardMenuCommand(wParam, lParam)) return 0;
+            break;
+        case WM_DPICHANGED:
+            if (Core.Config != nullptr) {
+                const Settings& config = *Core.Config;
+                const uint32_t dpi = LOWORD(wParam);
+                Limits = WindowLimits(config.FieldWidth, config.CellWidth, config.ScreenWidth, config.ScreenHeight,
+                                      config.Scale, dpi);
+                RECT client{};
+                GetClientRect(window, &client);
+                const RECT target =
+                    DpiChangedRect(Limits, *reinterpret_cast<const RECT*>(lParam), client.right, dpi);
+                SetWindowPos(window, nullptr, target.left, target.top, target.right - target.left,
+                             target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
         case WM_SIZING: {
             RECT current;
             if (GetWindowRect(window, &current))

@@ -23,5 +23,5 @@ bool ExecutableFolder(std::string& folder) {
     const size_t separator = path.find_last_of(L"\\/");
     if (separator == std::wstring::npos) return false;
     path.resize(separator + 1);
-    return AnsiFromWide(path, folder);
+    return Utf8FromWide(path, folder);
 }

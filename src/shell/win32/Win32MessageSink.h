@@ -1,5 +1,5 @@
 // Error messages as a warning box captioned "エラー" with an OK button and no owner window
-// (MessageBoxW); on standard error when no box can be shown.
+// (MessageBoxW); as debug output and on standard error when no box can be shown.
 #pragma once
 
 #include "platform/Platform.h"

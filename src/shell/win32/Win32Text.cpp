@@ -14,18 +14,18 @@ std::wstring WideFromUtf8(const std::string& text) {
     return wide;
 }
 
-bool AnsiFromWide(const std::wstring& text, std::string& result) {
+bool Utf8FromWide(const std::wstring& text, std::string& result) {
     if (text.empty()) {
         result.clear();
         return true;
     }
     if (text.size() > INT_MAX) return false;
     const int size = static_cast<int>(text.size());
-    BOOL lossy = FALSE;
-    const int count = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, &lossy);
-    if (count <= 0 || lossy) return false;
+    const int count =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (count <= 0) return false;
     std::string narrow(static_cast<size_t>(count), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), count, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, narrow.data(), count, nullptr, nullptr);
     result = narrow;
     return true;
 }

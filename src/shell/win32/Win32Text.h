@@ -1,11 +1,12 @@
-// Conversions between the program's 8-bit strings and the system's UTF-16 ones.
+// Conversions between the program's strings, which are UTF-8, and the system's UTF-16 ones:
+// the one conversion at the boundary, never through the ANSI code page.
 #pragma once
 
 #include <string>
 
-// Texts shown to the user are UTF-8 in the program.
+// A byte that starts no valid UTF-8 sequence becomes U+FFFD.
 std::wstring WideFromUtf8(const std::string& text);
 
-// Paths: the program opens files through the C++ library's 8-bit calls, which read a path in
-// the system's ANSI code page; a character that page cannot hold gives false.
-bool AnsiFromWide(const std::wstring& text, std::string& result);
+// False when text holds an unpaired surrogate, which names something UTF-8 cannot (a file
+// name made by a program that broke a pair): such a path is refused rather than changed.
+bool Utf8FromWide(const std::wstring& text, std::string& result);
