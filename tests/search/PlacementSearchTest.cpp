@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "field/PairSource.h"
+#include "search/BeamSearch.h"
 #include "search/PlacementSearch.h"
 #include "support/GameHarness.h"
 #include "tools/FieldStep.h"
@@ -358,6 +360,29 @@ TEST(PlacementSearch, HandMadePuzzlesForEachGoal) {
         EXPECT_EQ(found.Chain, c.Chain);
         EXPECT_EQ(found.Score, c.Score);
     }
+}
+
+TEST(PlacementSearch, AStoppedLongSearchAnswersAtLeastAsWellAsANarrowBeam) {
+    const PairSource source(4, 1, nullptr);
+    std::vector<PairKinds> pairs;
+    for (int32_t i = 0; i < 8; ++i) {
+        const std::unique_ptr<Pair> pair = source.MakePair(i);
+        pairs.push_back({pair->Pivot, pair->Other});
+    }
+    const std::unique_ptr<Field> empty = Puzzle(6, {});
+    SearchLimits limits;
+    limits.Placements = 2000;
+    PlacementSearch search(BoardOf(*empty), pairs, SearchGoal{});
+    const SearchResult stopped = search.Run(1, limits);
+    EXPECT_EQ(stopped.Stopped, SearchStop::PlacementLimit);
+    ASSERT_TRUE(stopped.Met);
+    BeamSearch beam(BoardOf(*empty), pairs, SearchGoal{}, 8);
+    const SearchResult beamed = beam.Run(1);
+    const SearchGoal goal;
+    const Value a = Replay(*empty, pairs, goal, stopped);
+    const Value b = Replay(*empty, pairs, goal, beamed);
+    EXPECT_EQ(a.Length, 8);
+    EXPECT_FALSE(Better(goal, b, a)) << a.Chain << " " << a.Score << " against the beam's " << b.Chain << " " << b.Score;
 }
 
 }  // namespace
