@@ -31,15 +31,40 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "no fuzzer was built" >&2
   exit 1
 fi
-for fuzzer in "${fuzzers[@]}"; do
-  name=$(basename "$fuzzer")
+# The fuzzers are one process each: as many run at once as there are cores (at most eight, each
+# held to 1 GB), every one for the full time; their reports are shown in order afterwards.
+fuzz_at_once=$(( jobs < 8 ? jobs : 8 ))
+fuzz_logs=$(mktemp -d)
+run_fuzzer() {  # fuzzer: its report in $fuzz_logs/NAME.log, its exit status in NAME.status
+  local name work status=0
+  name=$(basename "$1")
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
-  echo "-- $name"
   # No input may cost more than 1 GB: a file that claims a huge picture must be refused cheaply.
-  "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -print_final_stats=1 "$work" 2>&1 | tail -n 12
+  "$1" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -print_final_stats=1 "$work" \
+    >"$fuzz_logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"$fuzz_logs/$name.status"
   rm -rf "$work"
+}
+started=0
+for fuzzer in "${fuzzers[@]}"; do
+  if [ "$started" -ge "$fuzz_at_once" ]; then wait -n || true; fi
+  run_fuzzer "$fuzzer" &
+  started=$((started + 1))
 done
+wait
+fuzz_failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  name=$(basename "$fuzzer")
+  echo "-- $name"
+  tail -n 12 "$fuzz_logs/$name.log"
+  if [ "$(cat "$fuzz_logs/$name.status" 2>/dev/null)" != 0 ]; then
+    echo "$name failed" >&2
+    fuzz_failed=1
+  fi
+done
+rm -rf "$fuzz_logs"
+[ "$fuzz_failed" -eq 0 ] || exit 1
 echo "== Windows build, its tests under Wine"
 windows_start=$SECONDS
 cmake -S . -B build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -62,6 +62,20 @@ int RunRender(const FieldOptions& options, const std::string& text, const Render
     const int32_t scale = render.Scale;
     if (!PictureSizeAllowed(int64_t{picture.Width} * scale, int64_t{picture.Height} * scale, render.Force, err))
         return 1;
+    if (format == PictureFormat::Bmp) {
+        // A BMP's size is known before it is written, and its header counts it in 32 bits.
+        const uint64_t rowBytes = (uint64_t{static_cast<uint32_t>(picture.Width)} * static_cast<uint32_t>(scale) * 3 + 3) / 4 * 4;
+        const uint64_t bytes = 54 + rowBytes * static_cast<uint64_t>(picture.Height) * static_cast<uint64_t>(scale);
+        if (bytes > 0xFFFFFFFFu) {
+            err << "morv-cli: a BMP holds at most 4 GB, and this one would be " << (bytes >> 20) << " MB\n";
+            return 1;
+        }
+        if (!render.Force && bytes > LargestPictureBytes) {
+            err << "morv-cli: the BMP would be " << (bytes >> 20) << " MB, more than " << (LargestPictureBytes >> 20)
+                << " MB; --force writes it anyway\n";
+            return 1;
+        }
+    }
     return WritePictureFile(
         render.Output, render.Force,
         [&](ByteSink& out, const EncodeProgress& progress, std::string& error) {

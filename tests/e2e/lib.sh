@@ -30,6 +30,14 @@ under_xvfb() {
     exec xvfb-run -a -n "$((100 + RANDOM % 4000))" -s "-screen 0 1280x1024x24" \
       env MORV_E2E_UNDER_XVFB=1 bash "$@"
   fi
+  # The server is up once xvfb-run starts us, but a program must not meet it before it takes
+  # clients: a start that finds no display ends at once with "window cannot be created". On a
+  # loaded machine that can take seconds.
+  local _
+  for _ in $(seq 300); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
 }
 
 fail() {

@@ -21,10 +21,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 require_tools xvfb-run xdotool xclip import convert compare
 under_xvfb "$0" "$@"
 unset SDL_VIDEODRIVER
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 work=$(mktemp -d)

@@ -26,12 +26,6 @@ fi
 
 under_xvfb "$0" "$@"
 unset SDL_VIDEODRIVER
-# The server is up once xvfb-run starts us, but the program must not meet it before it takes
-# clients: a start that finds no display ends at once with "window cannot be created".
-for _ in $(seq 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 # Under the sanitizers: what the system's D-Bus library keeps to the end is not ours.
 export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 

@@ -296,7 +296,12 @@ TEST(AnimateProgramTest, MemoryStaysNearTheScaleOnePictureAndHugeOnesNeedForce) 
         EXPECT_NE(refused.Out.find("19968 x 17152 pixels, more than 16384 a side; --force"), std::string::npos)
             << refused.Out;
     }
+    // A BMP's size is known at once: 11232 x 9648 pixels of 3 bytes.
+    const Outcome bmp = Cli("render " + large + " --scale 9 -o '" + out + ".bmp'");
+    EXPECT_EQ(bmp.Status, 1);
+    EXPECT_NE(bmp.Out.find("the BMP would be 310 MB, more than 256 MB; --force"), std::string::npos) << bmp.Out;
     EXPECT_FALSE(fs::exists(out + ".gif"));
+    EXPECT_FALSE(fs::exists(out + ".bmp"));
 }
 
 // A run ended by SIGTERM or SIGINT while it writes leaves no partial file behind.

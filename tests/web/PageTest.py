@@ -227,6 +227,37 @@ class PageTest(unittest.TestCase):
         finally:
             own.close()
 
+    def test_a_sheet_of_ones_own_is_kept_in_the_browser(self):
+        # The default sheet with every colour inverted: a picture unlike the default one.
+        with open(os.path.join(SITE, "Image", "NuboDefault.bmp"), "rb") as source:
+            data = bytearray(source.read())
+        start = int.from_bytes(data[10:14], "little")
+        data[start:] = bytes(255 - b for b in data[start:])
+        path = os.path.join(self.folder.name, "my sheet.bmp")
+        with open(path, "wb") as out:
+            out.write(data)
+        own = PageServer(SITE)
+        try:
+            page = self.open("#" + CHAIN, server=own)
+            default = page.canvas_pixels()
+            page.evaluate("document.getElementById('settings').open = true")
+            root = page.call("DOM.getDocument")["root"]["nodeId"]
+            chooser = page.call("DOM.querySelector", nodeId=root, selector="#sheet-file")["nodeId"]
+            page.call("DOM.setFileInputFiles", nodeId=chooser, files=[path])
+            page.wait_for("document.getElementById('settings-text').value.includes('NuboImagePath=Own\\\\my_sheet.bmp')")
+            self.frames_later(page, 2)
+            mine = page.canvas_pixels()
+            self.assertNotEqual(mine[2], default[2])
+            page.call("Page.reload")
+            page.wait_for("window.morvFirstFrame !== undefined && window.morv.framesRun() > 1")
+            self.assertIn("Own/my_sheet.bmp", page.evaluate("Object.keys(localStorage).join(' ')"))
+            self.assertSamePicture(page, (mine[0], mine[1], rgb_of_rgba(mine[2])))  # the same link, the same sheet
+            page.evaluate("document.getElementById('sheet-default').click()")
+            self.frames_later(page, 2)
+            self.assertIn("NuboImagePath=Image\\NuboDefault.bmp", page.evaluate("localStorage.getItem('MORV:Setting.ini')"))
+        finally:
+            own.close()
+
     def test_sixty_updates_a_second_at_any_display_rate(self):
         pictures = {}
         for rate in (30, 60, 120, 144):
