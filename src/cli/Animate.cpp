@@ -31,6 +31,16 @@ bool FirstLine(std::istream& in, std::string& line) {
 
 }  // namespace
 
+ChainPictures ChainPicturesOf(const AnimateOptions& animate) {
+    ChainPictures how;
+    how.FieldOnly = animate.FieldOnly;
+    how.Caption = animate.Caption;
+    how.Timing.HoldHundredths = static_cast<int32_t>(std::lround(animate.HoldSeconds * 100.0));
+    how.Timing.LeadHundredths = static_cast<int32_t>(std::lround(animate.LeadSeconds * 100.0));
+    how.Timing.Speed = animate.Speed;
+    return how;
+}
+
 int RunAnimate(const FieldOptions& fieldOptions, const std::string& codeArgument, const AnimateOptions& animate,
                std::istream& in, std::ostream& err) {
     const PictureFormat format = PictureFormatOf(animate.Output, PictureFormat::Gif);
@@ -98,12 +108,7 @@ int RunAnimate(const FieldOptions& fieldOptions, const std::string& codeArgument
     const std::unique_ptr<AnimateGame> game = PictureGame(*options, code, animate.Sheet, err);
     if (!game) return 1;
 
-    ChainPictures how;
-    how.FieldOnly = animate.FieldOnly;
-    how.Caption = animate.Caption;
-    how.Timing.HoldHundredths = static_cast<int32_t>(std::lround(animate.HoldSeconds * 100.0));
-    how.Timing.LeadHundredths = static_cast<int32_t>(std::lround(animate.LeadSeconds * 100.0));
-    how.Timing.Speed = animate.Speed;
+    const ChainPictures how = ChainPicturesOf(animate);
     const Surface first = KeptPicture(*game, how);
     if (!PictureSizeAllowed(int64_t{first.Width} * animate.Scale, int64_t{first.Height} * animate.Scale,
                             animate.Force, err))

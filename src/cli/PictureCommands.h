@@ -51,6 +51,9 @@ bool ParseMoves(std::string_view text, std::vector<PlayedPair>& pairs, std::stri
 bool ReadSearchAnswer(std::string_view line, std::string& input, std::vector<PlayedPair>& pairs,
                       std::string& error);
 
+// What of each frame animate keeps and how its time goes, from its options.
+ChainPictures ChainPicturesOf(const AnimateOptions& animate);
+
 int RunRender(const FieldOptions& options, const std::string& code, const RenderOptions& render,
               std::ostream& err);
 // code empty: read from in, one line, as resolve reads its codes.

@@ -1,7 +1,5 @@
 #include "study/StudyPictures.h"
 
-#include <cmath>
-
 #include "cli/AnimateGame.h"
 #include "cli/PictureCommands.h"
 #include "picture/GifEncoder.h"
@@ -17,12 +15,7 @@ bool WriteChainAnimation(const Settings& settings, const Surface& sheet, const s
     AnimateGame game(settings, sheet, clipboardText);
     // What animate does without options: the whole window at its own size and pace.
     const AnimateOptions defaults;
-    ChainPictures how;
-    how.FieldOnly = defaults.FieldOnly;
-    how.Caption = defaults.Caption;
-    how.Timing.HoldHundredths = static_cast<int32_t>(std::lround(defaults.HoldSeconds * 100.0));
-    how.Timing.LeadHundredths = static_cast<int32_t>(std::lround(defaults.LeadSeconds * 100.0));
-    how.Timing.Speed = defaults.Speed;
+    const ChainPictures how = ChainPicturesOf(defaults);
     const std::optional<FrameRecorder> recording = RecordChain(game, how);
     if (!recording) {
         error = "does not settle";
