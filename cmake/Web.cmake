@@ -41,24 +41,9 @@ foreach(name morv_rules morv_board morv_config morv_screen morv_game morv_search
 endforeach()
 
 # The sprite sheet, drawn by a morv-art built for this machine, as the Windows cross build does.
-include(ExternalProject)
-set(MORV_HOST_ART ${CMAKE_BINARY_DIR}/host-art/morv-art)
-ExternalProject_Add(morv_host_art
-  SOURCE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/art
-  BINARY_DIR ${CMAKE_BINARY_DIR}/host-art
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMORV_WERROR=${MORV_WERROR}
-  INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${MORV_HOST_ART}
-  BUILD_ALWAYS ON
-  USES_TERMINAL_BUILD OFF)
-add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/Image/NuboDefault.bmp ${CMAKE_BINARY_DIR}/Image/morv-icon.bmp
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Image
-  COMMAND ${MORV_HOST_ART} --out ${CMAKE_BINARY_DIR}/Image
-  DEPENDS morv_host_art ${MORV_HOST_ART}
-  COMMENT "Drawing the sprite sheet and the icon")
-add_custom_target(morv_images ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/Image/NuboDefault.bmp ${CMAKE_BINARY_DIR}/Image/morv-icon.bmp)
+include(${CMAKE_CURRENT_LIST_DIR}/Art.cmake)
+morv_host_art()
+morv_images()
 
 # The web shell and the page: site/ holds everything a static host serves.
 set(MORV_SITE ${CMAKE_BINARY_DIR}/site)
