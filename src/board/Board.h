@@ -99,7 +99,9 @@ class Board {
     // -2..Height-1 (the side walls, the top wall, the floor). Inline for the compact layout,
     // whose cells the search reads one by one.
     int32_t KindAt(int32_t x, int32_t y) const {
-        if (!Compact || x < 0 || x >= Columns || y < -2 || y >= Rows) return KindAtPortable(x, y);
+        // (A compact board is never wider than 8; saying so keeps the words' index in sight of
+        // the compiler.)
+        if (!Compact || x < 0 || x >= Columns || x >= 8 || y < -2 || y >= Rows) return KindAtPortable(x, y);
         // Column x is lane x % 4 of half x / 4, row y its bit y + 2; Words[6 + half] the walls,
         // Words[2 j + half] slice j, whose bits spell Empty 0 or the kind minus one.
         const int half = x >> 2;
