@@ -2,29 +2,14 @@
 
 #include <cstdint>
 
+#include "config/Utf8.h"
+
 namespace {
 
-// The length of the valid UTF-8 sequence at the start of text, or 0 when its first byte
-// starts none (overlong forms, surrogates and code points above U+10FFFF are invalid).
-size_t Utf8SequenceLength(std::string_view text) {
-    const auto byte = [&text](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-    const uint8_t first = byte(0);
-    if (first < 0x80) return 1;
-    if (first >= 0xC2 && first <= 0xDF) return continuation(1) ? 2 : 0;
-    if (first >= 0xE0 && first <= 0xEF) {
-        if (!continuation(1) || !continuation(2)) return 0;
-        if (first == 0xE0 && byte(1) < 0xA0) return 0;   // overlong
-        if (first == 0xED && byte(1) >= 0xA0) return 0;  // surrogate
-        return 3;
-    }
-    if (first >= 0xF0 && first <= 0xF4) {
-        if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-        if (first == 0xF0 && byte(1) < 0x90) return 0;   // overlong
-        if (first == 0xF4 && byte(1) >= 0x90) return 0;  // above U+10FFFF
-        return 4;
-    }
-    return 0;
+// Length of the character whose UTF-8 sequence starts at text[at], 0 where none does.
+size_t CharacterLength(std::string_view text, size_t at) {
+    uint32_t codePoint;
+    return Utf8CharacterLength(text, at, codePoint);
 }
 
 void AppendHexEscape(std::string& out, uint8_t byte) {
@@ -40,7 +25,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<uint8_t>(text[i]);
-        const size_t length = Utf8SequenceLength(text.substr(i));
+        const size_t length = CharacterLength(text, i);
         // C0 controls and DEL, and the C1 controls U+0080 to U+009F (C2 80 to C2 9F).
         const bool control = length == 1
                                  ? byte < 0x20 || byte == 0x7F
@@ -66,7 +51,7 @@ std::string_view EchoStart(std::string_view text, size_t limit) {
     if (text.size() <= limit) return text;
     size_t end = 0;
     while (end < limit) {
-        const size_t length = Utf8SequenceLength(text.substr(end));
+        const size_t length = CharacterLength(text, end);
         if (length == 0) {
             ++end;
         } else if (end + length <= limit) {

@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include "config/Utf8.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
@@ -282,64 +284,14 @@ bool IsFileToWriteInPlace(const std::filesystem::path& target) {
     return std::filesystem::symlink_status(target, error).type() == std::filesystem::file_type::regular;
 }
 
-// The code point of the valid UTF-8 sequence at the start of text, and its length in bytes;
-// length 0 when no valid sequence starts there.
-char32_t DecodeUtf8(std::string_view text, size_t& length) {
-    length = 0;
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    size_t count;
-    char32_t value;
-    char32_t lowest;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        count = 2, value = lead & 0x1Fu, lowest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        count = 3, value = lead & 0x0Fu, lowest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        count = 4, value = lead & 0x07u, lowest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < count) return 0;
-    for (size_t i = 1; i < count; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) return 0;
-        value = (value << 6) | (byte(i) & 0x3Fu);
-    }
-    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    length = count;
-    return value;
-}
-
-void AppendUtf8(std::string& text, char32_t value) {
-    if (value < 0x80) {
-        text += static_cast<char>(value);
-    } else if (value < 0x800) {
-        text += static_cast<char>(0xC0 | (value >> 6));
-        text += static_cast<char>(0x80 | (value & 0x3F));
-    } else if (value < 0x10000) {
-        text += static_cast<char>(0xE0 | (value >> 12));
-        text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (value & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (value >> 18));
-        text += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (value & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::u16string Utf16FromUtf8(std::string_view text) {
     std::u16string result;
     result.reserve(text.size());
     while (!text.empty()) {
-        size_t length = 0;
-        const char32_t value = DecodeUtf8(text, length);
+        uint32_t value = 0;
+        const size_t length = Utf8CharacterLength(text, 0, value);
         if (length == 0) {
             result += Replacement;
             text.remove_prefix(1);

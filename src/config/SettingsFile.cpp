@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "config/FileAccess.h"
+#include "config/Utf8.h"
 
 namespace {
 
@@ -28,39 +29,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Length of the UTF-8 sequence that starts at text[at], or 0 when none does (a stray
-// continuation byte, an overlong form, a code point past U+10FFFF, a cut end); codePoint gets
-// what it stands for. The three-byte forms of the surrogates count as sequences: they are how
-// the lone surrogates of a UTF-16 file are held (see DecodedText), each one wide character.
-size_t Utf8SequenceLength(std::string_view text, size_t at, uint32_t& codePoint) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    codePoint = lead;
-    if (lead < 0x80) return 1;
-    size_t length;
-    uint32_t smallest;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        smallest = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) return 0;
-    codePoint = lead & (0x7Fu >> length);
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (next & 0x3Fu);
-    }
-    if (codePoint < smallest || codePoint > 0x10FFFF) return 0;
-    return length;
-}
-
 // Walks text by characters; stops before the first character that would pass the limit.
 size_t WideCharactersIn(std::string_view text, size_t limit, size_t& bytes) {
     size_t units = 0;
@@ -74,24 +42,6 @@ size_t WideCharactersIn(std::string_view text, size_t limit, size_t& bytes) {
         bytes += length == 0 ? 1 : length;
     }
     return units;
-}
-
-void AppendUtf8(std::string& text, uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        text += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        text += static_cast<char>(0xC0 | (codePoint >> 6));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        text += static_cast<char>(0xE0 | (codePoint >> 12));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (codePoint >> 18));
-        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
 }
 
 bool IsHighSurrogate(uint32_t unit) {
