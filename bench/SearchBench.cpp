@@ -4,11 +4,13 @@
 // transposition table answered.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "board/Board.h"
 #include "field/PairSource.h"
+#include "search/BoardReach.h"
 #include "search/PlacementSearch.h"
 
 namespace {
@@ -55,12 +57,29 @@ void BM_Search(benchmark::State& state) {
         total.Placements += result.Stats.Placements;
         total.TableLookups += result.Stats.TableLookups;
         total.TableHits += result.Stats.TableHits;
+        total.ReachWalks += result.Stats.ReachWalks;
     }
     state.counters["placements/s"] =
         benchmark::Counter(static_cast<double>(total.Placements), benchmark::Counter::kIsRate);
+    state.counters["walks/placement"] = static_cast<double>(total.ReachWalks) / static_cast<double>(std::max<uint64_t>(total.Placements, 1));
     state.counters["table_saved"] = total.TableLookups == 0 ? 0.0
                                                             : static_cast<double>(total.TableHits) /
                                                                   static_cast<double>(total.TableLookups);
+}
+
+// The walk over the pair's control states alone, on the puzzles' starting positions.
+void BM_Reach(benchmark::State& state) {
+    const std::vector<Puzzle> puzzles = RandomPuzzles(1);
+    BoardReach reach;
+    size_t next = 0;
+    size_t states = 0;
+    size_t walks = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reach.Find(puzzles[next++ % puzzles.size()].Start).data());
+        states += reach.StatesMet();
+        walks += 1;
+    }
+    state.counters["states/walk"] = static_cast<double>(states) / static_cast<double>(walks);
 }
 
 }  // namespace
@@ -75,5 +94,6 @@ BENCHMARK(BM_Search)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(BM_Reach);
 
 BENCHMARK_MAIN();

@@ -253,6 +253,23 @@ int32_t Board::KindAtPortable(int32_t x, int32_t y) const {
     return CellKind::Empty;
 }
 
+uint64_t Board::TakenColumn(int32_t x) const {
+    if (x < 0 || x >= Columns || Rows > TakenRowsMax) return 0;
+    if (Compact) {
+        using namespace BoardCompact;
+        const int half = HalfOf(x);
+        uint64_t taken = Words[WallWord + half];
+        for (int j = 0; j < SliceCount; ++j) taken |= Words[2 * j + half];
+        return (taken >> (16 * (x & 3))) & 0xffffu;
+    }
+    const Column& column = Large->Cells[x + 1];
+    uint64_t visible = 0;
+    for (uint64_t plane : column.Planes) visible |= plane;
+    const uint8_t* hidden = Large->Hidden[x + 1];
+    return visible << 2 | static_cast<uint64_t>(hidden[0] != CellKind::Empty) |
+           static_cast<uint64_t>(hidden[1] != CellKind::Empty) << 1;
+}
+
 int32_t Board::CountKind(int32_t kind) const {
     if (!IsKind(kind)) return 0;
     int32_t count = 0;
@@ -285,19 +302,18 @@ int32_t Board::CountKind(int32_t kind) const {
     return count;
 }
 
-bool Board::SetKind(int32_t x, int32_t y, int32_t kind) {
-    if (x < 0 || x >= Columns || y < -2 || y >= Rows || !IsKind(kind)) return false;
-    if (Compact) {
-        using namespace BoardCompact;
-        const int h = HalfOf(x);
-        const uint64_t bit = uint64_t{1} << BitOf(x, y);
-        const uint32_t code = CompactBits[kind];
-        for (int j = 0; j <= SliceCount; ++j) {
-            uint64_t& word = Words[2 * j + h];
-            word = (word & ~bit) | (bit & (0 - static_cast<uint64_t>((code >> j) & 1u)));
-        }
-        return true;
+// SetKind's inline codes are the compact layout's.
+static_assert([] {
+    for (int32_t kind = CellKind::Empty; kind <= CellKind::LastColour; ++kind) {
+        const uint32_t inline_code = kind == CellKind::Wall ? 8u : kind == CellKind::Empty ? 0u : static_cast<uint32_t>(kind - 1);
+        if (BoardCompact::CompactBits[kind] != inline_code) return false;
     }
+    return true;
+}());
+
+bool Board::SetKindPortable(int32_t x, int32_t y, int32_t kind) {
+    if (x < 0 || x >= Columns || y < -2 || y >= Rows || !IsKind(kind)) return false;
+    if (Compact) return SetKind(x, y, kind);
     if (y < 0) {
         Large->Hidden[x + 1][y + 2] = static_cast<uint8_t>(kind);
         return true;

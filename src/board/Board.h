@@ -18,6 +18,7 @@
 // Both give the same steps, points and cells; the tests run every case through both.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,15 +112,39 @@ class Board {
                                                ((Words[4 + half] >> bit) & 1u) << 2);
         return code == 0 ? CellKind::Empty : code + 1;
     }
+    // The cells of column x that are not Empty (pieces and walls), bit y + 2 for row y from
+    // -2 to Height - 1: what decides where a pair can go. For x in 0..Width-1 on boards of up
+    // to TakenRowsMax rows; 0 otherwise.
+    static constexpr int32_t TakenRowsMax = 62;
+    uint64_t TakenColumn(int32_t x) const;
     // Cells of the kind (0..8) in columns 0..Width-1 and rows -2..Height-1; 0 for others.
     int32_t CountKind(int32_t kind) const;
     // Pieces (colours, garbage, stones) in columns 0..Width-1 and rows -2..Height-1.
     int32_t PieceCount() const {
+        // The compact slices hold every piece and nothing outside the field (walls are
+        // apart); the search counts the pieces of every position it ends on.
+        if (Compact) return std::popcount(Words[0] | Words[2] | Words[4]) + std::popcount(Words[1] | Words[3] | Words[5]);
         return Columns * (Rows + 2) - CountKind(CellKind::Empty) - CountKind(CellKind::Wall);
     }
     // False, changing nothing, outside columns 0..Width-1 and rows -2..Height-1 or for a
-    // kind outside 0..8. Chain and Score are left as they are.
-    bool SetKind(int32_t x, int32_t y, int32_t kind);
+    // kind outside 0..8. Chain and Score are left as they are. Inline for the compact layout,
+    // where the search puts every pair it tries.
+    bool SetKind(int32_t x, int32_t y, int32_t kind) {
+        if (!Compact || x < 0 || x >= Columns || x >= 8 || y < -2 || y >= Rows || kind < CellKind::Empty ||
+            kind > CellKind::LastColour)
+            return SetKindPortable(x, y, kind);
+        // The kind's slice code, and the wall plane as a fourth slice (BoardCompact.h).
+        const uint32_t code = kind == CellKind::Wall    ? 8u
+                              : kind == CellKind::Empty ? 0u
+                                                        : static_cast<uint32_t>(kind - 1);
+        const int half = x >> 2;
+        const uint64_t bit = uint64_t{1} << (16 * (x & 3) + y + 2);
+        for (int j = 0; j < 4; ++j) {
+            uint64_t& word = Words[2 * j + half];
+            word = (word & ~bit) | (bit & (0 - static_cast<uint64_t>((code >> j) & 1u)));
+        }
+        return true;
+    }
 
     // --- steps (BoardSteps.cpp) ---
     // True when Step would change something: a piece floats or a group is large enough.
@@ -213,6 +238,8 @@ class Board {
 
     // KindAt outside the field and for the portable layout.
     int32_t KindAtPortable(int32_t x, int32_t y) const;
+    // SetKind outside the field and for the portable layout.
+    bool SetKindPortable(int32_t x, int32_t y, int32_t kind);
     // Bits of rows 0..Height-1.
     uint64_t VisibleMask() const;
     // Everything that falls: colours, garbage, stone.

@@ -7,27 +7,38 @@ ReachCache::ReachCache(int32_t width, int32_t height, ShapeTable& known)
     : Scratch(width, height, true, 1, 4, 4, 0), Known(known) {}
 
 std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
-    // One bit per cell of rows -2..Height-1, column by column: 1 where the cell is taken.
     Shape.clear();
-    uint32_t bits = 0;
-    int32_t count = 0;
-    for (int32_t x = 0; x < board.Width(); ++x) {
-        for (int32_t y = -2; y < board.Height(); ++y) {
-            bits |= (board.KindAt(x, y) != CellKind::Empty ? 1u : 0u) << count;
-            if (++count == 8) {
-                Shape.push_back(static_cast<char>(bits));
-                bits = 0;
-                count = 0;
+    if (board.Height() <= Board::TakenRowsMax) {
+        for (int32_t x = 0; x < board.Width(); ++x) {
+            const uint64_t taken = board.TakenColumn(x);
+            Shape.append(reinterpret_cast<const char*>(&taken), sizeof taken);
+        }
+    } else {
+        // One bit per cell of rows -2..Height-1, column by column: 1 where the cell is taken.
+        uint32_t bits = 0;
+        int32_t count = 0;
+        for (int32_t x = 0; x < board.Width(); ++x) {
+            for (int32_t y = -2; y < board.Height(); ++y) {
+                bits |= (board.KindAt(x, y) != CellKind::Empty ? 1u : 0u) << count;
+                if (++count == 8) {
+                    Shape.push_back(static_cast<char>(bits));
+                    bits = 0;
+                    count = 0;
+                }
             }
         }
+        Shape.push_back(static_cast<char>(bits));
     }
-    Shape.push_back(static_cast<char>(bits));
     std::vector<Placement> placements;
     if (Known.Find(Shape, placements)) return placements;
 
     ++Walks;
-    Load(board);
-    placements = Reach.Find(Scratch);
+    if (BoardReach::Handles(board.Height())) {
+        placements = Fast.Find(board);
+    } else {
+        Load(board);
+        placements = Reach.Find(Scratch);
+    }
     Known.Store(Shape, placements);
     return placements;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "field/Field.h"
+#include "search/BoardReach.h"
 #include "search/PairReach.h"
 #include "search/ShapeTable.h"
 
@@ -31,7 +32,8 @@ class ReachCache {
     void Load(const Board& board);
 
     Field Scratch;  // the game's field, holding the board's kinds while PairReach walks it
-    PairReach Reach;
+    BoardReach Fast;  // for every board it handles
+    PairReach Reach;  // for taller ones, on Scratch
     ShapeTable& Known;
     std::string Shape;
 };

@@ -15,9 +15,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "board/Board.h"
+#include "search/BoardReach.h"
 #include "search/KeyPath.h"
 #include "search/PairReach.h"
 #include "support/GameHarness.h"
+#include "tools/FieldCode.h"
 
 namespace {
 
@@ -402,6 +405,61 @@ TEST(KeyPath, TheKeysOfEachPlacementPlayedThroughTheMovingStepLandOnItsCells) {
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(tried, 2000u) << "too few placements were tried";
+}
+
+
+// --- the walk on a Board's bits, against the walk on the Field ---
+
+using PlacementFields = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t>;
+
+std::vector<PlacementFields> FieldsOf(const std::vector<Placement>& placements) {
+    std::vector<PlacementFields> fields;
+    for (const Placement& p : placements)
+        fields.emplace_back(p.X, p.Y, p.Rotation, p.PivotX, p.PivotY, p.OtherX, p.OtherY, p.State);
+    return fields;
+}
+
+TEST(BoardReach, GivesPairReachsPlacementsInItsOrderOnBothBoardLayouts) {
+    // Fields of every width, walls with caves under them, pieces thick low down and thin in
+    // the hidden rows, a few of them stacked up to the spawn cell; tall ones too, past the
+    // compact layout.
+    std::mt19937 random(1812);
+    BoardReach fast;
+    size_t placements = 0;
+    size_t games = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int32_t width = round < 10 ? round + 1 : std::uniform_int_distribution<int32_t>(1, 16)(random);
+        const int32_t height = round % 50 == 7 ? std::uniform_int_distribution<int32_t>(15, BoardReach::MaxHeight)(random)
+                                               : std::uniform_int_distribution<int32_t>(1, 14)(random);
+        Field field(width, height, true, 1, 4, 4, 0);
+        const int32_t walls = std::uniform_int_distribution<int32_t>(0, 30)(random);
+        const int32_t pieces = std::uniform_int_distribution<int32_t>(0, 40)(random);
+        for (int32_t y = -2; y < height; ++y) {
+            const bool low = y > height / 2;
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t roll = std::uniform_int_distribution<int32_t>(0, 99)(random);
+                const int32_t kind = roll < walls                                      ? CellKind::Wall
+                                     : roll < walls + (low ? pieces : pieces / 8) ? CellKind::FirstColour + roll % 5
+                                                                                      : CellKind::Empty;
+                WriteCell(field, x, y, kind, nullptr);
+            }
+        }
+        SCOPED_TRACE(::testing::Message() << "round " << round << ": " << width << " x " << height << " "
+                                          << ::testing::PrintToString(Picture::Of(field, height + 2)));
+        PairReach reach;
+        const std::vector<PlacementFields> expected = FieldsOf(reach.Find(field));
+        for (bool compact : {true, false}) {
+            Board::UseFastPath(compact);
+            const Board board = *Board::FromGrid(GridOfField(field));
+            EXPECT_EQ(FieldsOf(fast.Find(board)), expected) << (board.IsCompact() ? "compact" : "portable");
+        }
+        Board::UseFastPath(true);
+        placements += expected.size();
+        games += expected.empty() ? 1 : 0;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(placements, 20000u);
+    EXPECT_GT(games, 50u) << "too few fields with the spawn cell taken";
 }
 
 }  // namespace
