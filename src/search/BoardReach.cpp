@@ -46,7 +46,8 @@ const std::vector<Placement>& BoardReach::Find(const Board& board) {
     std::fill(Free, Free + width + 4, uint64_t{0});
     // Rows -2..Height-1 of a column, bit y + 2 in TakenColumn, go to bit y + 4.
     const uint64_t rows = ((uint64_t{1} << (Height + 2)) - 1) << 2;
-    for (int32_t x = 0; x < Width; ++x) Free[static_cast<size_t>(x + 2)] = ~(board.TakenColumn(x) << 2) & rows;
+    for (int32_t x = 0; x < Width; ++x)
+        Free[static_cast<size_t>(x + 2)] = ~(board.TakenColumn(x) << 2) & rows;
 
     const int32_t spawn = (Width + 1) / 2 - 1;
     if (((Free[static_cast<size_t>(spawn + 2)] >> 4) & 1u) == 0) return Found;
@@ -56,10 +57,9 @@ const std::vector<Placement>& BoardReach::Find(const Board& board) {
     std::fill(Fit, Fit + 12 * (width + 2), uint64_t{0});
     for (int32_t x = 0; x < Width; ++x) {
         const uint64_t here = Free[static_cast<size_t>(x + 2)] & ~uint64_t{4};
-        const uint64_t fits[4] = {here & Free[static_cast<size_t>(x + 2)] << 1,
-                                  here & Free[static_cast<size_t>(x + 1)],
-                                  here & Free[static_cast<size_t>(x + 2)] >> 1,
-                                  here & Free[static_cast<size_t>(x + 3)]};
+        const uint64_t fits[4] = {
+            here & Free[static_cast<size_t>(x + 2)] << 1, here & Free[static_cast<size_t>(x + 1)],
+            here & Free[static_cast<size_t>(x + 2)] >> 1, here & Free[static_cast<size_t>(x + 3)]};
         for (int32_t r = 0; r < 4; ++r) {
             uint64_t* masks = &Fit[static_cast<size_t>((x + 1) * 12 + r * 3)];
             masks[0] = fits[r] & fits[r] << 1;  // came down: the row above too
@@ -88,7 +88,8 @@ const std::vector<Placement>& BoardReach::Find(const Board& board) {
     size_t tail = 0;
     // A state not met before goes to the end of the queue.
     const auto reach = [&](int32_t x, int32_t y, uint32_t phase) {
-        const size_t index = (static_cast<size_t>(x) * cellsPerColumn + static_cast<size_t>(y + 1)) * 24 + phase;
+        const size_t index =
+            (static_cast<size_t>(x) * cellsPerColumn + static_cast<size_t>(y + 1)) * 24 + phase;
         if (seen[index] == walk) return;
         seen[index] = walk;
         queue[tail++] = Pack(x, y, phase);

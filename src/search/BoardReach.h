@@ -46,9 +46,9 @@ class BoardReach {
     // move other than Up and Down of the pair in that state with its pivot at (x, y); with a
     // yOffset of 0 also for Up and Down. Columns -1..Width.
     uint64_t Fit[66 * 12] = {};
-    std::vector<uint32_t> Seen;    // by the state's cell and phase: the last walk that met it
+    std::vector<uint32_t> Seen;  // by the state's cell and phase: the last walk that met it
     uint32_t Walk = 0;
-    std::vector<uint32_t> Queue;   // the states met, as packed by Find
+    std::vector<uint32_t> Queue;    // the states met, as packed by Find
     std::vector<uint32_t> Resting;  // the cells of Found, packed
     std::vector<Placement> Found;
 };

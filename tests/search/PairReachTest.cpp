@@ -18,6 +18,7 @@
 #include "board/Board.h"
 #include "search/BoardReach.h"
 #include "search/KeyPath.h"
+#include "search/ReachCache.h"
 #include "search/PairReach.h"
 #include "support/GameHarness.h"
 #include "tools/FieldCode.h"
@@ -421,15 +422,18 @@ std::vector<PlacementFields> FieldsOf(const std::vector<Placement>& placements) 
 
 TEST(BoardReach, GivesPairReachsPlacementsInItsOrderOnBothBoardLayouts) {
     // Fields of every width, walls with caves under them, pieces thick low down and thin in
-    // the hidden rows, a few of them stacked up to the spawn cell; tall ones too, past the
-    // compact layout.
+    // the hidden rows, a few of them stacked up to the spawn cell; tall and wide ones too,
+    // past the compact layout, up to the walk's limits.
     std::mt19937 random(1812);
     BoardReach fast;
     size_t placements = 0;
     size_t games = 0;
     for (int round = 0; round < 3000; ++round) {
-        const int32_t width = round < 10 ? round + 1 : std::uniform_int_distribution<int32_t>(1, 16)(random);
-        const int32_t height = round % 50 == 7 ? std::uniform_int_distribution<int32_t>(15, BoardReach::MaxHeight)(random)
+        const int32_t width = round < 10           ? round + 1
+                              : round % 100 == 13 ? std::uniform_int_distribution<int32_t>(17, Board::MaxWidth)(random)
+                                                  : std::uniform_int_distribution<int32_t>(1, 16)(random);
+        const int32_t height = round % 50 == 7 || round % 100 == 13
+                                 ? std::uniform_int_distribution<int32_t>(15, BoardReach::MaxHeight)(random)
                                                : std::uniform_int_distribution<int32_t>(1, 14)(random);
         Field field(width, height, true, 1, 4, 4, 0);
         const int32_t walls = std::uniform_int_distribution<int32_t>(0, 30)(random);
@@ -460,6 +464,30 @@ TEST(BoardReach, GivesPairReachsPlacementsInItsOrderOnBothBoardLayouts) {
     }
     EXPECT_GT(placements, 20000u);
     EXPECT_GT(games, 50u) << "too few fields with the spawn cell taken";
+}
+
+
+TEST(ReachCache, GivesTheWalksPlacementsOnEveryHeightAndKnowsAShapeMetBefore) {
+    // Up to the bit walk's limit and past it, where the walk on a Field serves.
+    std::mt19937 random(58);
+    for (int32_t height : {1, 12, BoardReach::MaxHeight, BoardReach::MaxHeight + 1, Board::MaxHeight}) {
+        SCOPED_TRACE(::testing::Message() << "height " << height);
+        ShapeTable shapes;
+        ReachCache cache(5, height, shapes);
+        Field field(5, height, true, 1, 4, 4, 0);
+        for (int32_t x = 0; x < 5; ++x) {
+            const int32_t top = std::uniform_int_distribution<int32_t>(1, height)(random);
+            for (int32_t y = top; y < height; ++y) WriteCell(field, x, y, x == 3 ? CellKind::Wall : CellKind::FirstColour, nullptr);
+        }
+        if (height > 2) WriteCell(field, 1, height - 2, CellKind::Empty, nullptr);  // a cave
+        const Board board = *Board::FromGrid(GridOfField(field));
+        PairReach reach;
+        const std::vector<PlacementFields> expected = FieldsOf(reach.Find(field));
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(FieldsOf(cache.PlacementsOn(board)), expected);
+        EXPECT_EQ(FieldsOf(cache.PlacementsOn(board)), expected);
+        EXPECT_EQ(cache.Walks, 1u);
+    }
 }
 
 }  // namespace
