@@ -42,13 +42,13 @@ class BoardReach {
     // Columns -2..Width+1 at x + 2, bit y + 4 for row y: 1 where the cell is Empty. The side
     // walls, the top wall, the floor and everything beyond are 0.
     uint64_t Free[68] = {};
-    // Bit y + 4 of Fit[(x + 1) * 12 + rotation * 3 + yOffset + 1]: ActivePair::Fits for a
-    // move other than Up and Down of the pair in that state with its pivot at (x, y); with a
-    // yOffset of 0 also for Up and Down. Columns -1..Width.
-    uint64_t Fit[66 * 12] = {};
-    std::vector<uint32_t> Seen;  // by the state's cell and phase: the last walk that met it
-    uint32_t Walk = 0;
-    std::vector<uint32_t> Queue;    // the states met, as packed by Find
+    // Bit y + 4 of Fit[(x + 2) << 5 | phase]: ActivePair::Fits for a move other than Up and
+    // Down of the pair in that phase with its pivot at (x, y); with no half step also for Up
+    // and Down. Columns -1..Width.
+    uint64_t Fit[67 << 5] = {};
+    std::vector<uint16_t> Seen;  // by packed state (BoardReach.cpp): the last walk that met it
+    uint16_t Walk = 0;
+    std::vector<uint32_t> Queue;    // the states met, packed
     std::vector<uint32_t> Resting;  // the cells of Found, packed
     std::vector<Placement> Found;
 };
