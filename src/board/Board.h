@@ -18,7 +18,6 @@
 // Both give the same steps, points and cells; the tests run every case through both.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -123,7 +122,7 @@ class Board {
     int32_t PieceCount() const {
         // The compact slices hold every piece and nothing outside the field (walls are
         // apart); the search counts the pieces of every position it ends on.
-        if (Compact) return std::popcount(Words[0] | Words[2] | Words[4]) + std::popcount(Words[1] | Words[3] | Words[5]);
+        if (Compact) return PieceCountCompact();
         return Columns * (Rows + 2) - CountKind(CellKind::Empty) - CountKind(CellKind::Wall);
     }
     // False, changing nothing, outside columns 0..Width-1 and rows -2..Height-1 or for a
@@ -263,6 +262,7 @@ class Board {
     bool FallCompact();
     BoardStep EraseCompact();
     bool CanStepCompact() const;
+    int32_t PieceCountCompact() const;
     int32_t ResolveCompact(void (*onStep)(void*, const BoardStep&), void* target);
     template <class Target>
     static void CallStep(void* target, const BoardStep& step) {

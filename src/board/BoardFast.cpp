@@ -452,6 +452,11 @@ BoardStep Board::EraseCompact() {
     return Erased(found.Total, found.GroupBonus, found.Colours);
 }
 
+MORV_FAST int32_t Board::PieceCountCompact() const {
+    // The slices hold every piece and nothing outside the field; walls have a plane apart.
+    return Count(Words[0] | Words[2] | Words[4]) + Count(Words[1] | Words[3] | Words[5]);
+}
+
 bool Board::CanStepCompact() const {
     return StepsWords(Words, Columns, Rows, GroupSize);
 }

@@ -156,5 +156,6 @@ const std::vector<Placement>& BoardReach::Find(const Board& board) {
         }
     }
     Met = tail;
+    MarkMirrors(Found);
     return Found;
 }

@@ -112,7 +112,19 @@ const std::vector<Placement>& PairReach::Find(Field& field) {
             }
         }
     }
+    MarkMirrors(Found);
     return Found;
+}
+
+void MarkMirrors(std::vector<Placement>& placements) {
+    for (size_t i = 0; i < placements.size(); ++i) {
+        Placement& p = placements[i];
+        p.Mirrors = std::any_of(placements.begin(), placements.begin() + static_cast<std::ptrdiff_t>(i),
+                                [&p](const Placement& q) {
+                                    return q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX &&
+                                           q.OtherY == p.PivotY;
+                                });
+    }
 }
 
 std::vector<PairKey> PairReach::InputsTo(const Placement& placement) const {

@@ -26,7 +26,13 @@ struct Placement {
     int32_t OtherX = 0;  // where the other piece rests
     int32_t OtherY = 0;
     uint32_t State = 0;  // the control state it locks in, in PairReach's walk of this shape
+    // An earlier placement of the same walk rests in the same two cells with the pieces the
+    // other way round: for a pair of one colour, the same move.
+    bool Mirrors = false;
 };
+
+// Sets Mirrors in a walk's placements.
+void MarkMirrors(std::vector<Placement>& placements);
 
 class PairReach {
   public:

@@ -31,14 +31,7 @@ void PlaceAndResolve(Board& board, const Placement& where, const PairKinds& pair
 }
 
 bool RepeatsEarlier(const std::vector<Placement>& placements, size_t i, const PairKinds& pair) {
-    if (pair.Pivot != pair.Other) return false;
-    const Placement& p = placements[i];
-    for (size_t j = 0; j < i; ++j) {
-        const Placement& q = placements[j];
-        if (q.PivotX == p.OtherX && q.PivotY == p.OtherY && q.OtherX == p.PivotX && q.OtherY == p.PivotY)
-            return true;
-    }
-    return false;
+    return pair.Pivot == pair.Other && placements[i].Mirrors;
 }
 
 std::vector<Placement> FireCut(const Board& start, const std::vector<PairKinds>& pairs,

@@ -411,12 +411,12 @@ TEST(KeyPath, TheKeysOfEachPlacementPlayedThroughTheMovingStepLandOnItsCells) {
 
 // --- the walk on a Board's bits, against the walk on the Field ---
 
-using PlacementFields = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t>;
+using PlacementFields = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, bool>;
 
 std::vector<PlacementFields> FieldsOf(const std::vector<Placement>& placements) {
     std::vector<PlacementFields> fields;
     for (const Placement& p : placements)
-        fields.emplace_back(p.X, p.Y, p.Rotation, p.PivotX, p.PivotY, p.OtherX, p.OtherY, p.State);
+        fields.emplace_back(p.X, p.Y, p.Rotation, p.PivotX, p.PivotY, p.OtherX, p.OtherY, p.State, p.Mirrors);
     return fields;
 }
 
