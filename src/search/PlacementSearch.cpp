@@ -1,6 +1,7 @@
 #include "search/PlacementSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -40,6 +41,8 @@ struct PlacementSearch::Worker {
     Worker(int32_t width, int32_t height, ShapeTable& shapes) : Reach(width, height, shapes) {}
     ReachCache Reach;
     SearchStats Stats;
+    // The placements of the position being searched at each depth, their room kept.
+    std::array<std::vector<Placement>, MaxPairs> ByDepth;
 };
 
 // The positions at SplitDepth, first gathered as tasks for the threads, then, in a second
@@ -207,7 +210,8 @@ SearchOutcome PlacementSearch::Evaluate(Worker& worker, const Board& board, int3
         }
     }
 
-    const std::vector<Placement> placements = worker.Reach.PlacementsOn(board);
+    std::vector<Placement>& placements = worker.ByDepth[static_cast<size_t>(depth)];
+    worker.Reach.PlacementsOn(board, placements);
     if (placements.empty()) {
         // The spawn cell is taken: the game is over.
         end.Pieces = PiecesOn(board);

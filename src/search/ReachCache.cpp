@@ -6,7 +6,7 @@
 ReachCache::ReachCache(int32_t width, int32_t height, ShapeTable& known)
     : Scratch(width, height, true, 1, 4, 4, 0), Known(known) {}
 
-std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
+void ReachCache::PlacementsOn(const Board& board, std::vector<Placement>& placements) {
     Shape.clear();
     if (board.Height() <= Board::TakenRowsMax) {
         for (int32_t x = 0; x < board.Width(); ++x) {
@@ -29,8 +29,7 @@ std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
         }
         Shape.push_back(static_cast<char>(bits));
     }
-    std::vector<Placement> placements;
-    if (Known.Find(Shape, placements)) return placements;
+    if (Known.Find(Shape, placements)) return;
 
     ++Walks;
     if (BoardReach::Handles(board.Height())) {
@@ -40,7 +39,6 @@ std::vector<Placement> ReachCache::PlacementsOn(const Board& board) {
         placements = Reach.Find(Scratch);
     }
     Known.Store(Shape, placements);
-    return placements;
 }
 
 std::vector<PairKey> ReachCache::KeysTo(const Board& board, const Placement& placement) {

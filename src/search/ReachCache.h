@@ -21,7 +21,13 @@ class ReachCache {
 
     // The placements on this board, in PairReach's order; empty when the spawn cell is
     // taken. A copy, so that it stays valid while deeper positions are looked up.
-    std::vector<Placement> PlacementsOn(const Board& board);
+    std::vector<Placement> PlacementsOn(const Board& board) {
+        std::vector<Placement> placements;
+        PlacementsOn(board, placements);
+        return placements;
+    }
+    // The same into placements, whose room is used again.
+    void PlacementsOn(const Board& board, std::vector<Placement>& placements);
 
     // The keys that steer the pair into one of the board's placements (KeyPath.h).
     std::vector<PairKey> KeysTo(const Board& board, const Placement& placement);
