@@ -19,7 +19,7 @@ class ShapeTable {
     void Store(const std::string& shape, const std::vector<Placement>& placements);
 
   private:
-    static constexpr size_t ShardCount = 16;
+    static constexpr size_t ShardCount = 256;  // so that threads rarely wait on one another
     static constexpr size_t MaxPerShard = (size_t{1} << 16) / ShardCount;
     struct Shard {
         std::mutex Lock;

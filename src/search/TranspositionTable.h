@@ -57,9 +57,9 @@ class TranspositionTable {
         std::mutex Lock;
         std::unordered_map<Key, SearchOutcome, KeyHash> Entries;
     };
-    static constexpr size_t ShardCount = 64;  // threads rarely wait on one another
+    static constexpr size_t ShardCount = 1024;  // so that threads rarely wait on one another
 
-    Shard& ShardOf(const Key& key) { return Shards[(key.Hash >> 58) % ShardCount]; }
+    Shard& ShardOf(const Key& key) { return Shards[(key.Hash >> 54) % ShardCount]; }
 
     std::array<Shard, ShardCount> Shards;
     size_t MaxPerShard;
