@@ -104,6 +104,32 @@ extern "C" void RemovePendingAndEnd(int signal) {
     std::raise(signal);
 }
 
+// While one lives, the signals that remove the pending file wait on this thread. (On
+// Windows a handler runs on a thread of its own, and nothing waits.)
+class PendingSignalsHeld {
+  public:
+    PendingSignalsHeld() {
+#ifndef _WIN32
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &Before);
+#endif
+    }
+    ~PendingSignalsHeld() {
+#ifndef _WIN32
+        ::pthread_sigmask(SIG_SETMASK, &Before, nullptr);
+#endif
+    }
+    PendingSignalsHeld(const PendingSignalsHeld&) = delete;
+    PendingSignalsHeld& operator=(const PendingSignalsHeld&) = delete;
+
+#ifndef _WIN32
+  private:
+    sigset_t Before{};
+#endif
+};
+
 int OpenExclusive(const fs::path& path) {
 #ifdef _WIN32
     return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -178,9 +204,16 @@ bool PictureOutput::Open(const std::string& path, std::string& error) {
     int fd = -1;
     for (int attempt = 0; attempt < NameAttempts && fd < 0; ++attempt) {
         temporary = TemporaryName(target);
+        const std::string name = TextOf(temporary);
+        // The file is ours once it is made, and the signal handler must know it by then: a
+        // signal that comes in between waits until its name is noted.
+        PendingSignalsHeld held;
         fd = OpenExclusive(temporary);
-        if (fd < 0 && errno != EEXIST) {
-            error = ErrnoText(errno);
+        const int openError = errno;
+        if (fd >= 0) {
+            SetPending(name);
+        } else if (openError != EEXIST) {
+            error = ErrnoText(openError);
             return false;
         }
     }
@@ -191,7 +224,6 @@ bool PictureOutput::Open(const std::string& path, std::string& error) {
     Descriptor = fd;
     Temporary = TextOf(temporary);
     Target = TextOf(target);
-    SetPending(Temporary);
     Buffer.reserve(BufferBytes);
     return true;
 }
