@@ -53,7 +53,8 @@ class TranspositionTable {
     struct KeyHash {
         size_t operator()(const Key& key) const { return static_cast<size_t>(key.Hash); }
     };
-    struct Shard {
+    // A cache line or two of its own, so that threads on other shards leave its lock alone.
+    struct alignas(64) Shard {
         std::mutex Lock;
         std::unordered_map<Key, SearchOutcome, KeyHash> Entries;
     };
