@@ -3,7 +3,7 @@
 # hands (screenshots, clicks, the close button) on a window at the default layout. Sourced
 # by tests/e2e/window.sh and tests/win32/window.sh. The functions read the caller's globals
 # at call time: work (the case's folder), pid (the program), window and the geometry X, Y,
-# WIDTH and HEIGHT (set by the caller's start), checker and closer (the helpers),
+# WIDTH and HEIGHT (set by launch), checker and closer (the helpers),
 # keep_shots and case_name (optional: where the screenshots are kept).
 
 # require_tools TOOL...: exit code 77 (skipped) when one is missing, outside CI.
@@ -38,6 +38,37 @@ under_xvfb() {
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
     sleep 0.1
   done
+}
+
+# find_window NAME [TENTHS]: the id of the first mapped X window titled NAME, waiting up to
+# TENTHS tenths of a second (default 300) while the program (pid) lives. A window named but
+# not mapped yet cannot take the focus (Wine names its windows before it maps them).
+find_window() {
+  local found='' _
+  for _ in $(seq "${2:-300}"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$found" ] && break
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -n "$found" ] && echo "$found"
+}
+
+# launch FOLDER TENTHS COMMAND...: runs COMMAND from FOLDER, its output in the case's out.txt
+# and err.txt, waits up to TENTHS tenths of a second for its window, and takes the window's
+# geometry (X, Y, WIDTH, HEIGHT) and the focus.
+launch() {
+  local from=$1 tenths=$2
+  shift 2
+  (cd "$from" && exec "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  pid=$!
+  if ! window=$(find_window '^MORV ver\.0\.65$' "$tenths"); then
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
+    fail "no window titled MORV ver.0.65"
+  fi
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+  xdotool windowfocus --sync "$window"
+  sleep 0.5
 }
 
 fail() {

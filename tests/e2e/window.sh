@@ -42,20 +42,7 @@ convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
 
 # start [FOLDER]: starts the program from FOLDER (default: its own) and waits for its window.
 start() {
-  local from=${1:-$work}
-  (cd "$from" && exec "$work/morv" >"$work/out.txt" 2>"$work/err.txt") &
-  pid=$!
-  window=
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^MORV ver\.0\.65$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window titled MORV ver.0.65"
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  launch "${1:-$work}" 300 "$work/morv"
 }
 
 # press KEY: a key held for a few frames.

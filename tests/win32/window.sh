@@ -60,32 +60,11 @@ mkdir -p "$work/Image"
 cp "$images/NuboDefault.bmp" "$work/Image/"
 convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
 
-# find_window NAME: the id of the first mapped X window titled NAME, waiting up to 60 s
-# (Wine's first start in a fresh prefix takes a while). Wine names a window before it maps
-# it, and an unmapped window cannot take the focus.
-find_window() {
-  local found=
-  for _ in $(seq 600); do
-    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [ -n "$found" ] && break
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  [ -n "$found" ] && echo "$found"
-}
-
 # start [FOLDER [PROGRAM]]: starts PROGRAM (default: the case's morv.exe) by its full path
-# from FOLDER (default: the program's own) and waits for its window.
+# from FOLDER (default: the program's own) and waits up to 60 s for its window (Wine's first
+# start in a fresh prefix takes a while).
 start() {
-  local from=${1:-$work}
-  local program=${2:-$work/morv.exe}
-  (cd "$from" && exec "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "$program" \
-    >"$work/out.txt" 2>"$work/err.txt") &
-  pid=$!
-  window=$(find_window '^MORV ver\.0\.65$') || fail "no window titled MORV ver.0.65"
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
-  xdotool windowfocus --sync "$window"
-  sleep 0.5
+  launch "${1:-$work}" 600 "$here/../../cmake/wine-run.sh" "$prefix" "$wine" "${2:-$work/morv.exe}"
 }
 
 # press KEY [SECONDS]: a key held for a few frames.
@@ -118,7 +97,7 @@ copy_program() {
 # ends without one.
 wait_for_box() {
   local box
-  box=$(find_window '^エラー$') || fail "no message box captioned エラー"
+  box=$(find_window '^エラー$' 600) || fail "no message box captioned エラー"
   # The box may still be coming up: the focus is asked for until it is taken.
   for _ in $(seq 50); do xdotool windowfocus --sync "$box" 2>/dev/null && break; sleep 0.1; done
   sleep 0.3
