@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "board/Board.h"
+#include "field/Field.h"
 #include "field/PairSource.h"
 #include "search/BoardReach.h"
+#include "search/PairReach.h"
 #include "search/PlacementSearch.h"
 
 namespace {
@@ -82,6 +85,21 @@ void BM_Reach(benchmark::State& state) {
     state.counters["states/walk"] = static_cast<double>(states) / static_cast<double>(walks);
 }
 
+// The same walk on the game's Field, as the search made it before it had the board's own.
+void BM_ReachOnField(benchmark::State& state) {
+    const std::vector<Puzzle> puzzles = RandomPuzzles(1);
+    std::vector<std::unique_ptr<Field>> fields;
+    for (const Puzzle& puzzle : puzzles) {
+        fields.push_back(std::make_unique<Field>(6, 12, true, 1, 4, 4, 0));
+        for (int32_t x = 0; x < 6; ++x) {
+            for (int32_t y = -2; y < 12; ++y) fields.back()->CellAt(x, y).Kind = puzzle.Start.KindAt(x, y);
+        }
+    }
+    PairReach reach;
+    size_t next = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(reach.Find(*fields[next++ % fields.size()]).data());
+}
+
 }  // namespace
 
 BENCHMARK(BM_Search)
@@ -95,5 +113,6 @@ BENCHMARK(BM_Search)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(BM_Reach);
+BENCHMARK(BM_ReachOnField);
 
 BENCHMARK_MAIN();
