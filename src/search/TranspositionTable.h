@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -64,4 +66,16 @@ class TranspositionTable {
 
     std::array<Shard, ShardCount> Shards;
     size_t MaxPerShard;
+    // One bit by hash for the positions stored (a bit may stand for several): once the
+    // table is large, most lookups are of positions never stored, and these end here, before
+    // a lock or the table's memory. Made once a shard holds StoredFrom positions, so that a
+    // small search does not pay for it, and then marked with what the table holds already.
+    static constexpr uint64_t StoredBits = uint64_t{1} << 22;
+    static constexpr size_t StoredFrom = 16;
+    bool MayHold(uint64_t hash) const;
+    void Mark(std::atomic<uint64_t>* stored, uint64_t hash);
+    void MakeStored();
+    std::once_flag StoredMade;
+    std::unique_ptr<std::atomic<uint64_t>[]> StoredWords;
+    std::atomic<std::atomic<uint64_t>*> Stored{nullptr};
 };
