@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -77,15 +78,21 @@ TEST(TranspositionTable, ThreadsStoringAndLookingUpAtOnceFindAllThatWasStored) {
     constexpr size_t PerThread = 8000;
     const std::vector<TranspositionTable::Key> keys = Keys(4 * PerThread, 3);
     TranspositionTable table(size_t{1} << 19);
+    const auto work = [&](size_t t) {
+        for (size_t i = t * PerThread; i < (t + 1) * PerThread; ++i) {
+            table.Store(keys[i], OutcomeOf(i));
+            SearchOutcome found;
+            table.Find(keys[(i * 7919) % keys.size()], found);
+        }
+    };
     std::vector<std::thread> threads;
     for (size_t t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            for (size_t i = t * PerThread; i < (t + 1) * PerThread; ++i) {
-                table.Store(keys[i], OutcomeOf(i));
-                SearchOutcome found;
-                table.Find(keys[(i * 7919) % keys.size()], found);
-            }
-        });
+        // Where the system gives no more threads (a browser's pool), this one does the work.
+        try {
+            threads.emplace_back(work, t);
+        } catch (const std::system_error&) {
+            work(t);
+        }
     }
     for (std::thread& thread : threads) thread.join();
     for (size_t i = 0; i < keys.size(); ++i) {
