@@ -71,6 +71,27 @@ launch() {
   sleep 0.5
 }
 
+# native_case MORV IMAGE-FOLDER: the case's own folder (work) holding the Linux program and its
+# sprite sheet (and the sheet as sheet.ppm), removed at the end with the program stopped;
+# kept as MORV_E2E_KEEP first when that is set.
+native_case() {
+  unset SDL_VIDEODRIVER
+  # Under the sanitizers: what the system's D-Bus library keeps to the end is not ours.
+  export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  work=$(mktemp -d)
+  pid=
+  trap native_case_end EXIT
+  cp "$1" "$work/morv"
+  cp -r "$2" "$work/Image"
+  convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
+}
+
+native_case_end() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "${MORV_E2E_KEEP:-}" ]; then cp -r "$work" "$MORV_E2E_KEEP"; fi
+  rm -rf "$work"
+}
+
 fail() {
   echo "FAILED: $*" >&2
   if [ -f "$work/err.txt" ]; then sed 's/^/morv: /' "$work/err.txt" >&2; fi

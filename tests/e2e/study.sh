@@ -20,20 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 require_tools xvfb-run xdotool xclip import convert compare
 under_xvfb "$0" "$@"
-unset SDL_VIDEODRIVER
-export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  if [ -n "${MORV_E2E_KEEP:-}" ]; then cp -r "$work" "$MORV_E2E_KEEP"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$morv" "$work/morv"
-cp -r "$images" "$work/Image"
-convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
+native_case "$morv" "$images"
 # Seed 1 is the seed that render's own paste deals from, so that the pictures agree; without
 # gravity the dealt pair stays where it comes in.
 printf '[Game]\nSeed=1\nGravity=0\n' >"$work/Setting.ini"

@@ -25,20 +25,7 @@ if [ ! -f "$images/NuboDefault.bmp" ]; then
 fi
 
 under_xvfb "$0" "$@"
-unset SDL_VIDEODRIVER
-# Under the sanitizers: what the system's D-Bus library keeps to the end is not ours.
-export LSAN_OPTIONS="suppressions=$here/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$morv" "$work/morv"
-cp -r "$images" "$work/Image"
-convert "$work/Image/NuboDefault.bmp" "$work/sheet.ppm"
+native_case "$morv" "$images"
 
 # start [FOLDER]: starts the program from FOLDER (default: its own) and waits for its window.
 start() {
