@@ -196,6 +196,26 @@ void AppendCell(std::string& out, int32_t x, int32_t y, bool json) {
     out += json ? "]" : "";
 }
 
+// Where a placement rests its pieces and the keys that steer it there: in jsonl
+// "pivot_cell":[x,y],"other_cell":[x,y],"keys":[...], in text pivot=x,y other=x,y keys=....
+void AppendWhere(std::string& out, const Placement& where, const std::vector<PairKey>& keys, bool json) {
+    out += json ? "\"pivot_cell\":" : "pivot=";
+    AppendCell(out, where.PivotX, where.PivotY, json);
+    out += json ? ",\"other_cell\":" : " other=";
+    AppendCell(out, where.OtherX, where.OtherY, json);
+    if (!json) {
+        out += " keys=" + KeysText(keys, ',');
+        return;
+    }
+    out += ",\"keys\":[";
+    for (size_t k = 0; k < keys.size(); ++k) {
+        out += (k == 0 ? "\"" : ",\"");
+        out += KeyName(keys[k]);
+        out += '"';
+    }
+    out += ']';
+}
+
 constexpr std::string_view SearchHeader = "input\tmet\tchains\tscore\tmoves\tgame_over\tproven\tplacements\tfinal\terror\n";
 
 // The answer for one position, appended to out (the text format's messages to errors);
@@ -290,23 +310,13 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
         if (json) {
             pairsText += (i == 0 ? "" : ",");
             pairsText += "{\"pivot\":" + pivot + ",\"other\":" + other + ",\"column\":" + column +
-                         ",\"rotation\":" + rotation + ",\"pivot_cell\":";
-            AppendCell(pairsText, where.PivotX, where.PivotY, true);
-            pairsText += ",\"other_cell\":";
-            AppendCell(pairsText, where.OtherX, where.OtherY, true);
-            pairsText += ",\"keys\":[";
-            for (size_t k = 0; k < keys.size(); ++k) {
-                pairsText += (k == 0 ? "\"" : ",\"");
-                pairsText += KeyName(keys[k]);
-                pairsText += '"';
-            }
-            pairsText += "],\"steps\":[";
+                         ",\"rotation\":" + rotation + ',';
+            AppendWhere(pairsText, where, keys, true);
+            pairsText += ",\"steps\":[";
         } else {
-            pairsText += pivot + ' ' + other + " column=" + column + " rotation=" + rotation + " pivot=";
-            AppendCell(pairsText, where.PivotX, where.PivotY, false);
-            pairsText += " other=";
-            AppendCell(pairsText, where.OtherX, where.OtherY, false);
-            pairsText += " keys=" + KeysText(keys, ',') + '\n';
+            pairsText += pivot + ' ' + other + " column=" + column + " rotation=" + rotation + ' ';
+            AppendWhere(pairsText, where, keys, false);
+            pairsText += '\n';
         }
         moves += (i == 0 ? "" : " ") + column + ',' + rotation;
         PutPair(board, where, pair);
@@ -336,29 +346,17 @@ int AnswerPosition(const FieldOptions& field, const SearchOptions& options, std:
         const std::string column = std::to_string(where.X);
         const std::string rotation = std::to_string(where.Rotation);
         if (json) {
-            topText += (t == 0 ? "{\"column\":" : ",{\"column\":") + column + ",\"rotation\":" + rotation +
-                       ",\"pivot_cell\":";
-            AppendCell(topText, where.PivotX, where.PivotY, true);
-            topText += ",\"other_cell\":";
-            AppendCell(topText, where.OtherX, where.OtherY, true);
-            topText += ",\"keys\":[";
-            for (size_t k = 0; k < keys.size(); ++k) {
-                topText += (k == 0 ? "\"" : ",\"");
-                topText += KeyName(keys[k]);
-                topText += '"';
-            }
-            topText += std::string("],\"met\":") + (choice.Met ? "true" : "false") +
+            topText += (t == 0 ? "{\"column\":" : ",{\"column\":") + column + ",\"rotation\":" + rotation + ',';
+            AppendWhere(topText, where, keys, true);
+            topText += std::string(",\"met\":") + (choice.Met ? "true" : "false") +
                        ",\"game_over\":" + (choice.Met && !choice.Survives ? "true" : "false") +
                        (chainsGoal ? ",\"chains\":" + std::to_string(choice.Chain) : "") +
                        ",\"score\":" + std::to_string(choice.Score) +
                        ",\"pieces\":" + std::to_string(choice.Pieces) + ",\"pairs\":" + std::to_string(choice.Length) +
                        '}';
         } else {
-            topText += "top " + std::to_string(t + 1) + " column=" + column + " rotation=" + rotation + " pivot=";
-            AppendCell(topText, where.PivotX, where.PivotY, false);
-            topText += " other=";
-            AppendCell(topText, where.OtherX, where.OtherY, false);
-            topText += " keys=" + KeysText(keys, ',');
+            topText += "top " + std::to_string(t + 1) + " column=" + column + " rotation=" + rotation + ' ';
+            AppendWhere(topText, where, keys, false);
             if (choice.Met) {
                 topText += (chainsGoal ? " chains=" + std::to_string(choice.Chain) : "") +
                            " score=" + std::to_string(choice.Score) +
