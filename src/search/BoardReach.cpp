@@ -54,7 +54,7 @@ const std::vector<Placement>& BoardReach::Find(const Board& board) {
 
     // Where the pair fits, by column and phase. The pivot never enters row -2 (bit 2);
     // halfway through a step the pair covers the row it came from as well.
-    std::fill(Fit, Fit + ((width + 3) << 5), uint64_t{0});
+    Fit.assign((width + 3) << 5, 0);
     for (int32_t x = 0; x < Width; ++x) {
         const uint64_t here = Free[static_cast<size_t>(x + 2)] & ~uint64_t{4};
         const uint64_t fits[4] = {
@@ -81,7 +81,7 @@ const std::vector<Placement>& BoardReach::Find(const Board& board) {
     const uint16_t walk = ++Walk;
     Queue.resize(states);
     // Locals, so that the compiler keeps them in registers across the stores of the walk.
-    const uint64_t* const fit = Fit;
+    const uint64_t* const fit = Fit.data();
     // ActivePair::Fits of the pair in a packed state, for a move other than Up and Down.
     const auto fits = [fit](uint32_t state) {
         return ((fit[(state >> 11) << 5 | (state & 31u)] >> ((state >> 5) & 63u)) & 1u) != 0;

@@ -45,7 +45,7 @@ class BoardReach {
     // Bit y + 4 of Fit[(x + 2) << 5 | phase]: ActivePair::Fits for a move other than Up and
     // Down of the pair in that phase with its pivot at (x, y); with no half step also for Up
     // and Down. Columns -1..Width.
-    uint64_t Fit[67 << 5] = {};
+    std::vector<uint64_t> Fit;  // on the heap, for searches keep their reach on the stack
     std::vector<uint16_t> Seen;  // by packed state (BoardReach.cpp): the last walk that met it
     uint16_t Walk = 0;
     std::vector<uint32_t> Queue;    // the states met, packed

@@ -2,8 +2,8 @@
 // threads of a search so that no shape is walked twice.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -27,5 +27,6 @@ class ShapeTable {
     };
     Shard& ShardOf(const std::string& shape);
 
-    std::array<Shard, ShardCount> Shards;
+    // On the heap, for a table is often made on a thread's stack.
+    std::unique_ptr<Shard[]> Shards = std::make_unique<Shard[]>(ShardCount);
 };

@@ -21,7 +21,8 @@ void TranspositionTable::MakeStored() {
         // before is marked here, under its shard's lock, after the store that put it there.
         // Until then a lookup of it may end early, and the position is searched again.
         Stored.store(StoredWords.get(), std::memory_order_release);
-        for (Shard& shard : Shards) {
+        for (size_t i = 0; i < ShardCount; ++i) {
+            Shard& shard = Shards[i];
             const std::lock_guard<std::mutex> hold(shard.Lock);
             for (const auto& entry : shard.Entries) Mark(StoredWords.get(), entry.first.Hash);
         }

@@ -64,7 +64,8 @@ class TranspositionTable {
 
     Shard& ShardOf(const Key& key) { return Shards[(key.Hash >> 54) % ShardCount]; }
 
-    std::array<Shard, ShardCount> Shards;
+    // On the heap: 128 KB.
+    std::unique_ptr<Shard[]> Shards = std::make_unique<Shard[]>(ShardCount);
     size_t MaxPerShard;
     // One bit by hash for the positions stored (a bit may stand for several): once the
     // table is large, most lookups are of positions never stored, and these end here, before
